@@ -1,0 +1,93 @@
+#include "TavelrowKit/Shortcut.h"
+
+#include <gtest/gtest.h>
+
+using tavelrow::Modifiers;
+using tavelrow::Shortcut;
+
+namespace {
+
+constexpr Modifiers cmd = Modifiers::command;
+constexpr Modifiers ctl = Modifiers::control;
+constexpr Modifiers opt = Modifiers::option;
+constexpr Modifiers sft = Modifiers::shift;
+
+struct TextCase {
+    Shortcut shortcut;
+    const char *display;
+    const char *spoken;
+};
+
+} // namespace
+
+TEST(Shortcut, StandardIsControlOptionCommandR)
+{
+    EXPECT_EQ(Shortcut::standard().keyCode, 15u);
+    EXPECT_EQ(Shortcut::standard().modifiers.rawValue, 14);
+}
+
+TEST(Shortcut, DisplayAndSpokenTexts)
+{
+    const TextCase cases[] = {
+        {Shortcut::standard(), "⌃⌥⌘R", "Control Option Command R"},
+        {{49, cmd}, "⌘Space", "Command Space"},
+        {{96, sft}, "⇧F5", "Shift F5"},
+        {{0, ctl | cmd}, "⌃⌘A", "Control Command A"},
+        {{123, ctl | sft}, "⌃⇧←", "Control Shift Left Arrow"},
+        {{122, opt}, "⌥F1", "Option F1"},
+        // Glyph order is not bit order; unnamed bits show nothing.
+        {{15, Modifiers{31}}, "⌃⌥⇧⌘R", "Control Option Shift Command R"},
+        {{15, Modifiers{16}}, "R", "R"},
+        {{10, cmd}, "⌘Key 10", "Command Key 10"},
+        {{36, {}}, "↩", "Return"},
+        {{53, opt}, "⌥⎋", "Option Escape"},
+        {{42, ctl}, "⌃\\", "Control \\"},
+        {{50, ctl}, "⌃`", "Control `"},
+        {{126, cmd}, "⌘↑", "Command Up Arrow"},
+        {{127, cmd}, "⌘Key 127", "Command Key 127"},
+        {{4294967295u, cmd}, "⌘Key 4294967295", "Command Key 4294967295"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.display);
+        EXPECT_EQ(c.shortcut.displayText(), QString::fromUtf8(c.display));
+        EXPECT_EQ(c.shortcut.spokenText(), QString::fromUtf8(c.spoken));
+    }
+}
+
+TEST(Shortcut, KeyTableHasExactlyItsKeys)
+{
+    int named = 0;
+    for (quint32 code = 0; code < 200; ++code) {
+        if (!Shortcut::keyGlyph(code).startsWith(QStringLiteral("Key ")))
+            ++named;
+    }
+    EXPECT_EQ(named, 73);
+    for (quint32 code : {10u, 52u, 54u, 95u, 102u, 104u, 108u, 110u, 112u, 114u})
+        EXPECT_EQ(Shortcut::keyGlyph(code), QStringLiteral("Key %1").arg(code)) << code;
+}
+
+TEST(Shortcut, UsableOnlyWithControlOptionOrCommand)
+{
+    const struct {
+        Modifiers modifiers;
+        bool usable;
+    } cases[] = {
+        {{}, false}, {sft, false}, {Modifiers{16}, false}, {sft | Modifiers{32}, false},
+        {opt, true}, {ctl, true},  {cmd, true},            {sft | cmd, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ((Shortcut{15, c.modifiers}.isUsable()), c.usable) << c.modifiers.rawValue;
+}
+
+TEST(Shortcut, ConflictWarningOnlyForPlainCommand)
+{
+    EXPECT_EQ(Shortcut(12, cmd).conflictWarning(), QStringLiteral("⌘Q quits the app in front."));
+    EXPECT_EQ(Shortcut(15, cmd).conflictWarning(), QStringLiteral("⌘R reloads or replies in many apps."));
+    EXPECT_EQ(Shortcut(35, cmd).conflictWarning(), QStringLiteral("⌘P is Print in most apps."));
+    EXPECT_EQ(Shortcut(49, cmd).conflictWarning(), QStringLiteral("⌘Space opens Spotlight."));
+
+    EXPECT_EQ(Shortcut(12, cmd | sft).conflictWarning(), std::nullopt);
+    EXPECT_EQ(Shortcut(12, ctl).conflictWarning(), std::nullopt);
+    EXPECT_EQ(Shortcut(12, cmd | Modifiers{16}).conflictWarning(), std::nullopt);
+    EXPECT_EQ(Shortcut(13, cmd).conflictWarning(), std::nullopt);
+}
