@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+
 #include <compare>
 #include <functional>
 
@@ -21,6 +23,11 @@ struct Date {
     friend bool operator==(const Date &, const Date &) = default;
     friend auto operator<=>(const Date &, const Date &) = default;
 };
+
+inline size_t qHash(const Date &date, size_t seed = 0) noexcept
+{
+    return ::qHash(date.secondsSinceReference, seed);
+}
 
 // Where "now" comes from; tests pass their own.
 using Clock = std::function<Date()>;
