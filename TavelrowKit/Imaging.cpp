@@ -1,0 +1,82 @@
+#include "TavelrowKit/Imaging.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace tavelrow::Imaging {
+
+namespace {
+
+// Qt refuses to decode pictures above 256 MB by default; a capture of a large
+// multi-monitor desktop is bigger. Raised once, the first time anything is
+// decoded. Pictures beyond this limit are treated as unreadable.
+constexpr int readerAllocationLimitMB = 2048;
+
+void raiseReaderLimit()
+{
+    static const bool raised = [] {
+        if (QImageReader::allocationLimit() < readerAllocationLimitMB)
+            QImageReader::setAllocationLimit(readerAllocationLimitMB);
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+std::optional<QImage> readFirst(QImageReader &reader)
+{
+    raiseReaderLimit();
+    // Pictures are named by the user's files, not trusted by their extension.
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+std::optional<QByteArray> pngData(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QImage> imageFromData(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return readFirst(reader);
+}
+
+std::optional<QImage> imageFromFile(const QString &path)
+{
+    QImageReader reader(path);
+    return readFirst(reader);
+}
+
+QImage scaledToWidth(const QImage &image, qint64 width)
+{
+    if (image.isNull() || width <= 0 || width >= image.width())
+        return image;
+    const double exact = double(image.height()) * double(width) / double(image.width());
+    const qint64 height = std::max<qint64>(1, std::llround(exact));
+    const QImage scaled = image.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    return scaled.isNull() ? image : scaled;
+}
+
+} // namespace tavelrow::Imaging

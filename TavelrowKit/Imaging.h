@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Decoding, scaling and PNG encoding of step pictures. Stateless and safe on
+// any thread. Decoders never hand back a null image: absent means "no
+// picture".
+namespace tavelrow::Imaging {
+
+// The image as one PNG file; absent when the image is null or encoding fails.
+std::optional<QByteArray> pngData(const QImage &image);
+
+// The first image in the bytes or the file; absent when there is none.
+std::optional<QImage> imageFromData(const QByteArray &data);
+std::optional<QImage> imageFromFile(const QString &path);
+
+// A copy scaled down to `width` pixels wide, keeping the aspect ratio (the
+// height rounded, at least 1). A width of 0 or less means "no cap", and a
+// picture already that narrow is returned as it is; so is the input when
+// scaling fails.
+QImage scaledToWidth(const QImage &image, qint64 width);
+
+} // namespace tavelrow::Imaging

@@ -1,0 +1,108 @@
+#include "TavelrowKit/StepRenderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavelrow::StepRenderer {
+
+namespace {
+
+// The one picture-sized copy that gets painted and handed back. Opaque
+// pictures (every capture) stay in a 32-bit opaque format, which the PNG
+// writer takes as it is, without another conversion.
+QImage paintableCopy(const QImage &image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32;
+    // copy() and convertToFormat() both allocate a new buffer and give a null
+    // image when that fails.
+    return image.format() == format ? image.copy() : image.convertToFormat(format);
+}
+
+bool paintBoxes(QPainter &painter, const QList<Redaction> &redactions, const RGBA &colour,
+                qint64 width, qint64 height)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor fill = colour.toColor();
+    for (const Redaction &redaction : redactions) {
+        const NormRect box = redaction.rect.clamped();
+        // A box that cannot be placed cannot be painted; treat it as a failure
+        // rather than show what it was meant to hide.
+        if (!box.isFinite())
+            return false;
+        const PixelRect px = box.pixelRect(width, height);
+        if (px.width > 0 && px.height > 0)
+            painter.fillRect(QRect(int(px.x), int(px.y), int(px.width), int(px.height)), fill);
+    }
+    return true;
+}
+
+void paintRing(QPainter &painter, NormPoint click, const RGBA &colour, qint64 width, qint64 height)
+{
+    const NormPoint at = click.clamped();
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return;
+    const QPointF centre(at.x * double(width), at.y * double(height));
+    const double r = ringRadius(width, height);
+    const double lw = ringLineWidth(r);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QColor tint = colour.toColor();
+    tint.setAlphaF(0.16f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawEllipse(centre, r, r);
+
+    painter.setBrush(Qt::NoBrush);
+    QColor halo(Qt::white);
+    halo.setAlphaF(0.9f);
+    painter.setPen(QPen(halo, lw + 4));
+    painter.drawEllipse(centre, r, r);
+    painter.setPen(QPen(colour.toColor(), lw));
+    painter.drawEllipse(centre, r, r);
+}
+
+} // namespace
+
+double ringRadius(qint64 width, qint64 height)
+{
+    return std::clamp(0.04 * double(std::min(width, height)), 18.0, 56.0);
+}
+
+double ringLineWidth(double radius)
+{
+    return std::max(3.0, 0.2 * radius);
+}
+
+std::optional<QImage> render(const QImage &image, const std::optional<NormPoint> &click,
+                             const QList<Redaction> &redactions, const MarkStyle &style)
+{
+    const auto unmarked = [&]() -> std::optional<QImage> {
+        if (!redactions.isEmpty() || image.isNull())
+            return std::nullopt;
+        return image;
+    };
+
+    QImage out = paintableCopy(image);
+    if (out.isNull())
+        return unmarked();
+    const qint64 width = out.width();
+    const qint64 height = out.height();
+
+    QPainter painter;
+    if (!painter.begin(&out))
+        return unmarked();
+    // Boxes first, so a ring over a box stays visible.
+    if (!paintBoxes(painter, redactions, style.redaction, width, height))
+        return std::nullopt;
+    if (click)
+        paintRing(painter, *click, style.ring, width, height);
+    if (!painter.end())
+        return unmarked();
+    return out;
+}
+
+} // namespace tavelrow::StepRenderer
