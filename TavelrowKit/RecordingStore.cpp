@@ -1,0 +1,272 @@
+#include "TavelrowKit/RecordingStore.h"
+
+#include "TavelrowKit/FileError.h"
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/PrivateFiles.h"
+#include "TavelrowKit/RecordingJson.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tavelrow {
+
+namespace {
+
+const QString recordingFileName = QStringLiteral("recording.json");
+const QString imagesFolderName = QStringLiteral("images");
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Only the bare 36-character form, in either case, names a recording folder.
+std::optional<QUuid> idFromFolderName(const QString &name)
+{
+    if (name.size() != 36)
+        return std::nullopt;
+    for (int i = 0; i < 36; ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool hyphenPlace = (i == 8 || i == 13 || i == 18 || i == 23);
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(name);
+}
+
+QStringList folderNames(const QString &root)
+{
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                QDir::Name);
+}
+
+// Of several folders that name the same id, the canonical upper-case one wins,
+// then the first by name, so every call picks the same folder.
+QString chosenFolderName(const QUuid &id, const QStringList &names)
+{
+    const QString canonical = idText(id);
+    QString chosen;
+    for (const QString &name : names) {
+        if (name == canonical)
+            return name;
+        if (chosen.isEmpty() && idFromFolderName(name) == id)
+            chosen = name;
+    }
+    return chosen.isEmpty() ? canonical : chosen;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    // A FIFO or device under a recording's name would block or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+std::optional<Recording> readRecording(const QString &folder, const QUuid &expectedId)
+{
+    const auto bytes = readRegularFile(folder + QLatin1Char('/') + recordingFileName);
+    if (!bytes)
+        return std::nullopt;
+    auto recording = RecordingJson::decode(*bytes);
+    // A recording is always written to the folder of its own id; one found
+    // under another id's folder would split in two on its next save.
+    if (!recording || recording->id != expectedId)
+        return std::nullopt;
+    return recording;
+}
+
+bool isRegularFileNotLink(const QFileInfo &info)
+{
+    return info.isFile() && !info.isSymLink();
+}
+
+void removeEntry(const QString &path)
+{
+    QFile file(path);
+    if (!file.remove())
+        throw FileError(path, file.errorString());
+}
+
+void removeEmptyFolder(const QString &path)
+{
+    if (::rmdir(QFile::encodeName(path).constData()) != 0)
+        throw FileError(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Removes the files and links in one folder, never what a link points at and
+// never a folder inside it.
+void removeFilesIn(const QString &dir)
+{
+    const QFileInfoList entries = QDir(dir).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.isFile())
+            removeEntry(entry.filePath());
+    }
+}
+
+} // namespace
+
+RecordingStore::RecordingStore(QString root)
+    : m_root(std::move(root))
+{
+}
+
+QString RecordingStore::folderPath(const QUuid &id) const
+{
+    const QString canonical = idText(id);
+    const QString direct = m_root + QLatin1Char('/') + canonical;
+    if (QFileInfo::exists(direct))
+        return direct;
+    return m_root + QLatin1Char('/') + chosenFolderName(id, folderNames(m_root));
+}
+
+QString RecordingStore::imagesPath(const QUuid &id) const
+{
+    return folderPath(id) + QLatin1Char('/') + imagesFolderName;
+}
+
+std::optional<QString> RecordingStore::imagePath(const QString &name, const QUuid &id) const
+{
+    if (!isPlainFileName(name))
+        return std::nullopt;
+    return imagesPath(id) + QLatin1Char('/') + name;
+}
+
+void RecordingStore::ensureDirectory(const QString &path)
+{
+    PrivateFiles::ensureFolder(path);
+}
+
+bool RecordingStore::isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString RecordingStore::imageFileName(const QUuid &stepId)
+{
+    return QStringLiteral("step-") + idText(stepId) + QStringLiteral(".png");
+}
+
+QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const
+{
+    const QString images = imagesPath(recordingId);
+    ensureDirectory(images);
+    const QString name = imageFileName(stepId);
+    PrivateFiles::writeAtomically(images + QLatin1Char('/') + name, png);
+    return name;
+}
+
+void RecordingStore::save(const Recording &recording) const
+{
+    const QString folder = folderPath(recording.id);
+    ensureDirectory(folder);
+    const QByteArray bytes = RecordingJson::encode(recording);
+    PrivateFiles::writeAtomically(folder + QLatin1Char('/') + recordingFileName, bytes);
+}
+
+QList<Recording> RecordingStore::loadAll() const
+{
+    // Only the folder that writes would go to is read (see chosenFolderName);
+    // a second spelling of the same id would otherwise show a recording whose
+    // edits land elsewhere.
+    QList<std::pair<QUuid, QString>> folders;
+    QHash<QUuid, QString> chosen;
+    for (const QString &name : folderNames(m_root)) {
+        const auto id = idFromFolderName(name);
+        if (!id)
+            continue;
+        folders.append({*id, name});
+        if (name == idText(*id) || !chosen.contains(*id))
+            chosen.insert(*id, name);
+    }
+
+    QList<Recording> recordings;
+    for (const auto &[id, name] : std::as_const(folders)) {
+        if (chosen.value(id) != name)
+            continue;
+        if (auto recording = readRecording(m_root + QLatin1Char('/') + name, id))
+            recordings.append(std::move(*recording));
+    }
+    std::stable_sort(recordings.begin(), recordings.end(),
+                     [](const Recording &a, const Recording &b) { return a.created > b.created; });
+    return recordings;
+}
+
+std::optional<Recording> RecordingStore::load(const QUuid &id) const
+{
+    return readRecording(folderPath(id), id);
+}
+
+std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid &id) const
+{
+    const auto path = imagePath(name, id);
+    if (!path || !QFileInfo(*path).isFile())
+        return std::nullopt;
+    return Imaging::imageFromFile(*path);
+}
+
+void RecordingStore::removeImages(const QStringList &names, const QUuid &id) const
+{
+    for (const QString &name : names) {
+        const auto path = imagePath(name, id);
+        if (path && isRegularFileNotLink(QFileInfo(*path)))
+            QFile::remove(*path);
+    }
+}
+
+void RecordingStore::deleteRecording(const QUuid &id) const
+{
+    const QString folder = folderPath(id);
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    // A link or a stray file in the folder's place goes, never what a link
+    // points at.
+    if (info.isSymLink() || !info.isDir()) {
+        removeEntry(folder);
+        return;
+    }
+
+    // Only what this store writes is removed: files in the folder and in its
+    // images folder. A folder that still holds another folder stays and the
+    // failure is reported, rather than deleting the user's own things blindly.
+    const QString images = folder + QLatin1Char('/') + imagesFolderName;
+    const QFileInfo imagesInfo(images);
+    if (imagesInfo.isSymLink()) {
+        removeEntry(images);
+    } else if (imagesInfo.isDir()) {
+        removeFilesIn(images);
+        removeEmptyFolder(images);
+    }
+    removeFilesIn(folder);
+    removeEmptyFolder(folder);
+}
+
+qint64 RecordingStore::folderSize(const QUuid &id) const
+{
+    qint64 total = 0;
+    QDirIterator it(folderPath(id), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += std::max<qint64>(0, it.fileInfo().size());
+    }
+    return total;
+}
+
+} // namespace tavelrow

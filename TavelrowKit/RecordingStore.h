@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TavelrowKit/Recording.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace tavelrow {
+
+// The recordings on disk, one folder per recording under `root`:
+//
+//   <root>/<ID>/recording.json
+//   <root>/<ID>/images/step-<STEP ID>.png
+//
+// where <ID> is the recording's id in upper case. Keeps no state between
+// calls, so it may be used from any thread. Writers throw FileError (and
+// save() also EncodingError); readers never throw.
+//
+// Picture names come from recording.json, which a user can edit, so only
+// plain file names are accepted: no folder parts, never "." or "..".
+class RecordingStore {
+public:
+    explicit RecordingStore(QString root);
+
+    QString root() const { return m_root; }
+
+    // The recording's folder. Folder names are case-sensitive here, so a
+    // folder already holding this recording under another spelling of the
+    // id (lower case, say) is used rather than starting a second one.
+    QString folderPath(const QUuid &id) const;
+    QString imagesPath(const QUuid &id) const;
+    // Absent when the name is not a plain file name.
+    std::optional<QString> imagePath(const QString &name, const QUuid &id) const;
+
+    // Creates the folder and missing parents owner-only (0700); existing
+    // folders keep their mode.
+    static void ensureDirectory(const QString &path);
+
+    // Writes the PNG bytes, unchanged, as "step-<STEP ID>.png" and returns
+    // that name.
+    QString saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const;
+    // Writes recording.json atomically.
+    void save(const Recording &recording) const;
+
+    // Every readable recording, newest `created` first. Folders whose name is
+    // not an id, or whose file is missing, broken or holds another id, are
+    // skipped.
+    QList<Recording> loadAll() const;
+    std::optional<Recording> load(const QUuid &id) const;
+    std::optional<QImage> loadImage(const QString &name, const QUuid &id) const;
+
+    // Removes the named pictures, skipping unsafe names and anything that is
+    // not a regular file; failures are ignored.
+    void removeImages(const QStringList &names, const QUuid &id) const;
+    // Removes the recording's file, its pictures and its folders; never
+    // descends into folders it did not write. Nothing there is no error.
+    void deleteRecording(const QUuid &id) const;
+
+    // Bytes of the files under the recording's folder; 0 when it is missing.
+    qint64 folderSize(const QUuid &id) const;
+
+    // Not empty, not "." or "..", no "/" and no NUL.
+    static bool isPlainFileName(const QString &name);
+    // "step-" + the step id in upper case + ".png".
+    static QString imageFileName(const QUuid &stepId);
+
+private:
+    QString m_root;
+};
+
+} // namespace tavelrow

@@ -1,0 +1,266 @@
+#include "TavelrowKit/FileError.h"
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/RecordingJson.h"
+#include "TavelrowKit/RecordingStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tavelrow;
+
+namespace {
+
+const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+QFile::Permissions modeOf(const QString &path)
+{
+    // The "user" bits mirror the owner bits for the file's owner; leave them out.
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QByteArray png(QColor colour, int w = 8, int h = 4)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return *Imaging::pngData(image);
+}
+
+Step clickStep(std::optional<QString> image = std::nullopt)
+{
+    return Step(QUuid::createUuid(), StepKind::click, QStringLiteral("Click “OK”"), QStringLiteral("a note"),
+                image, NormPoint{0.25, 0.75}, {Redaction(QUuid::createUuid(), NormRect{0.1, 0.1, 0.2, 0.2})},
+                QStringLiteral("Plotbook"), QStringLiteral("org.example.plotbook"), QStringLiteral("Untitled"),
+                Date{800000000.5}, std::nullopt);
+}
+
+Recording recordingAt(double created, QList<Step> steps = {})
+{
+    return Recording(QUuid::createUuid(), QStringLiteral("Steps"), Date{created}, std::move(steps));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+class RecordingStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    // Parents of the root do not exist yet: the store must make them.
+    QString root = tmp.filePath(QStringLiteral("data/Tavelrow/Recordings"));
+    RecordingStore store{root};
+};
+
+} // namespace
+
+TEST_F(RecordingStoreTest, RoundTripWithPicturesInOwnerOnlyFolders)
+{
+    Recording recording = recordingAt(700000000);
+    Step step = clickStep();
+    const QByteArray picture = png(Qt::red);
+
+    const QString name = store.saveImage(picture, recording.id, step.id);
+    EXPECT_EQ(name, "step-" + idText(step.id) + ".png");
+    step.image = name;
+    recording.steps = {step, clickStep()};
+    store.save(recording);
+
+    const QString folder = root + "/" + idText(recording.id);
+    for (const QString &created : {tmp.filePath("data"), tmp.filePath("data/Tavelrow"), root, folder,
+                                   folder + "/images"})
+        EXPECT_EQ(modeOf(created), ownerOnly) << created.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/recording.json"));
+
+    EXPECT_EQ(store.load(recording.id), recording);
+    EXPECT_EQ(store.loadAll(), QList<Recording>{recording});
+    const auto image = store.loadImage(name, recording.id);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(3, 2), qRgb(255, 0, 0));
+
+    // Saving again replaces the file.
+    recording.title = "Renamed";
+    store.save(recording);
+    EXPECT_EQ(store.load(recording.id)->title, "Renamed");
+
+    EXPECT_EQ(store.folderSize(recording.id),
+              QFileInfo(folder + "/recording.json").size() + picture.size());
+}
+
+TEST_F(RecordingStoreTest, ExistingFoldersKeepTheirMode)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    const auto open = ownerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(root, open));
+    const Recording recording = recordingAt(1);
+    store.save(recording);
+    EXPECT_EQ(modeOf(root), open);
+    EXPECT_EQ(modeOf(store.folderPath(recording.id)), ownerOnly);
+}
+
+TEST_F(RecordingStoreTest, SaveThatCannotEncodeThrowsAndWritesNoFile)
+{
+    Step step = clickStep();
+    step.click = NormPoint{std::nan(""), 0.5};
+    const Recording recording = recordingAt(1, {step});
+    EXPECT_THROW(store.save(recording), EncodingError);
+    EXPECT_FALSE(QFileInfo::exists(store.folderPath(recording.id) + "/recording.json"));
+}
+
+TEST_F(RecordingStoreTest, WritersThrowFileErrors)
+{
+    writeFile(tmp.filePath("blocker"), "a file where the root should be");
+    const RecordingStore blocked(tmp.filePath("blocker/Recordings"));
+    const Recording recording = recordingAt(1);
+    EXPECT_THROW(blocked.save(recording), FileError);
+    EXPECT_THROW(blocked.saveImage(png(Qt::red), recording.id, QUuid::createUuid()), FileError);
+    EXPECT_THROW(RecordingStore::ensureDirectory(tmp.filePath("blocker/x")), FileError);
+}
+
+// Picture names come from recording.json, which a user can edit: only plain
+// names reach the file system.
+TEST_F(RecordingStoreTest, UnsafeImageNamesLoadAndRemoveNothing)
+{
+    const Recording recording = recordingAt(1);
+    const QString kept = store.saveImage(png(Qt::blue), recording.id, QUuid::createUuid());
+    const QString doomed = store.saveImage(png(Qt::blue), recording.id, QUuid::createUuid());
+    const QString folder = store.folderPath(recording.id);
+    writeFile(folder + "/inside.png", png(Qt::green));
+    writeFile(root + "/x.png", png(Qt::green));
+    writeFile(tmp.filePath("data/x.png"), png(Qt::green));
+    ASSERT_TRUE(QDir().mkdir(folder + "/images/sub"));
+    ASSERT_TRUE(QFile::link(tmp.filePath("data/x.png"), folder + "/images/link.png"));
+
+    const QStringList unsafe = {"", ".", "..", "../inside.png", "../../x.png", "../../../x.png",
+                                "images/../" + kept, "/" + kept, QString("x") + QChar(0) + ".png"};
+    for (const QString &name : unsafe) {
+        EXPECT_FALSE(RecordingStore::isPlainFileName(name)) << name.toStdString();
+        EXPECT_FALSE(store.imagePath(name, recording.id)) << name.toStdString();
+        EXPECT_FALSE(store.loadImage(name, recording.id)) << name.toStdString();
+    }
+    EXPECT_FALSE(store.loadImage("sub", recording.id)) << "a folder is no picture";
+
+    store.removeImages(unsafe + QStringList{"sub", "link.png", doomed, "missing.png", doomed},
+                       recording.id);
+
+    EXPECT_FALSE(QFileInfo::exists(folder + "/images/" + doomed)) << "the plain name in the list still goes";
+    for (const QString &survivor : {folder + "/images/" + kept, folder + "/inside.png", root + "/x.png",
+                                    tmp.filePath("data/x.png"), folder + "/images/sub"})
+        EXPECT_TRUE(QFileInfo::exists(survivor)) << survivor.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/images/link.png").isSymLink()) << "only regular files are removed";
+}
+
+TEST_F(RecordingStoreTest, ListingSkipsWhatItCannotReadNewestFirst)
+{
+    EXPECT_TRUE(store.loadAll().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root)) << "listing creates nothing";
+
+    const Recording ten = recordingAt(36000), twelve = recordingAt(43200), eleven = recordingAt(39600);
+    for (const Recording &r : {ten, twelve, eleven})
+        store.save(r);
+
+    const Recording stray = recordingAt(50000);
+    const QByteArray strayJson = RecordingJson::encode(stray);
+    writeFile(root + "/notes/recording.json", strayJson);                              // not an id
+    QDir().mkpath(root + "/" + idText(QUuid::createUuid()));                            // no file
+    writeFile(root + "/" + idText(stray.id) + "/recording.json", strayJson.left(40));   // truncated
+    writeFile(root + "/" + idText(QUuid::createUuid()) + "/recording.json", strayJson); // another id
+    writeFile(root + "/{" + idText(stray.id) + "}/recording.json", strayJson);          // braces
+    writeFile(root + "/" + idText(QUuid::createUuid()), "a file, not a folder");
+    writeFile(root + "/.hidden", "");
+
+    const QList<Recording> all = store.loadAll();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0], twelve);
+    EXPECT_EQ(all[1], eleven);
+    EXPECT_EQ(all[2], ten);
+    EXPECT_FALSE(store.load(stray.id));
+}
+
+// Folder names are case-sensitive here: a recording kept under a lower-case
+// spelling of its id must be found, keep its pictures and never gain a second
+// folder.
+TEST_F(RecordingStoreTest, FolderSpelledInLowerCaseStaysTheOneFolder)
+{
+    const Step step = clickStep("step-picture.png");
+    Recording recording = recordingAt(5, {step});
+    const QString lower = root + "/" + idText(recording.id).toLower();
+    writeFile(lower + "/recording.json", RecordingJson::encode(recording));
+    writeFile(lower + "/images/step-picture.png", png(Qt::yellow));
+
+    EXPECT_EQ(store.folderPath(recording.id), lower);
+    EXPECT_EQ(store.loadAll(), QList<Recording>{recording});
+    EXPECT_EQ(store.load(recording.id), recording);
+    EXPECT_TRUE(store.loadImage("step-picture.png", recording.id));
+
+    recording.title = "Edited";
+    store.save(recording);
+    const QString added = store.saveImage(png(Qt::cyan), recording.id, QUuid::createUuid());
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{idText(recording.id).toLower()});
+    EXPECT_TRUE(QFileInfo::exists(lower + "/images/" + added));
+    EXPECT_EQ(store.loadAll().value(0).title, "Edited");
+
+    store.deleteRecording(recording.id);
+    EXPECT_TRUE(QDir(root).isEmpty());
+}
+
+TEST_F(RecordingStoreTest, TwoSpellingsOfOneIdListOnce)
+{
+    Recording recording = recordingAt(5);
+    writeFile(root + "/" + idText(recording.id).toLower() + "/recording.json", RecordingJson::encode(recording));
+    recording.title = "Canonical";
+    writeFile(root + "/" + idText(recording.id) + "/recording.json", RecordingJson::encode(recording));
+    EXPECT_EQ(store.folderPath(recording.id), root + "/" + idText(recording.id));
+    EXPECT_EQ(store.loadAll(), QList<Recording>{recording});
+}
+
+TEST_F(RecordingStoreTest, DeleteRemovesOnlyWhatTheStoreWrote)
+{
+    store.deleteRecording(QUuid::createUuid()); // nothing there: no error
+
+    const Recording recording = recordingAt(1);
+    store.save(recording);
+    store.saveImage(png(Qt::red), recording.id, QUuid::createUuid());
+    const QString folder = store.folderPath(recording.id);
+    store.deleteRecording(recording.id);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    // A folder of the user's own inside, or a link to elsewhere, is not followed.
+    const Recording other = recordingAt(2);
+    store.save(other);
+    const QString otherFolder = store.folderPath(other.id);
+    writeFile(tmp.filePath("elsewhere/keep.png"), png(Qt::red));
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), otherFolder + "/images"));
+    writeFile(otherFolder + "/mine/keep.txt", "user's file");
+    EXPECT_THROW(store.deleteRecording(other.id), FileError);
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("elsewhere/keep.png")));
+    EXPECT_TRUE(QFileInfo::exists(otherFolder + "/mine/keep.txt"));
+    EXPECT_FALSE(QFileInfo::exists(otherFolder + "/recording.json"));
+}
+
+TEST_F(RecordingStoreTest, FolderSizeAndUnreadablePictures)
+{
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(store.folderSize(id), 0);
+    const QString folder = root + "/" + idText(id);
+    writeFile(folder + "/recording.json", QByteArray(1000, 'x'));
+    writeFile(folder + "/images/a.png", QByteArray(2000, 'x'));
+    writeFile(folder + "/images/.b.png", QByteArray(3000, 'x'));
+    EXPECT_EQ(store.folderSize(id), 6000);
+    EXPECT_FALSE(store.loadImage("a.png", id)) << "not a picture";
+    EXPECT_FALSE(store.loadImage("missing.png", id));
+}
