@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tavelrow::live {
+
+// A helper program of the desktop (window manager, compositing manager)
+// running for the lifetime of the object. The constructor returns once the
+// program has taken over its job on the display, or isRunning() is false.
+class DesktopHelper {
+public:
+    ~DesktopHelper();
+    DesktopHelper(const DesktopHelper &) = delete;
+    DesktopHelper &operator=(const DesktopHelper &) = delete;
+
+    bool isRunning() const;
+
+protected:
+    DesktopHelper(const QString &program, const QStringList &arguments,
+                  const QByteArray &selection);
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// openbox, managing every window.
+class WindowManager : public DesktopHelper {
+public:
+    WindowManager();
+};
+
+// xcompmgr, so windows draw into their own off-screen pixmaps.
+class CompositingManager : public DesktopHelper {
+public:
+    CompositingManager();
+};
+
+// Whether some client owns the given selection on the default display.
+bool selectionOwned(const QByteArray &selection);
+
+} // namespace tavelrow::live

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tavelrow::live {
+
+// True inside scripts/harness (or any X session the tests may use).
+bool sessionAvailable();
+
+// Fixture base for tests that need the live X display and accessibility bus:
+// outside one they fail with a message that says how to run them.
+class LiveTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+// Polls `condition` every few milliseconds, letting Qt events run, until it
+// holds or `timeoutMs` has passed. Returns the last answer.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+
+} // namespace tavelrow::live

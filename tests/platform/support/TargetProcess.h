@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavelrow::live {
+
+// The in-tree target program, started for one test and stopped (even when
+// stopped with SIGSTOP) when the object goes away.
+class TargetProcess {
+public:
+    explicit TargetProcess(const QStringList &arguments = {});
+    ~TargetProcess();
+    TargetProcess(const TargetProcess &) = delete;
+    TargetProcess &operator=(const TargetProcess &) = delete;
+
+    // Waits until the window is on screen and its geometry is known.
+    bool waitShown(int timeoutMs = 20000);
+
+    qint64 pid() const;
+    QString title() const;
+    // Client area and frame of the window, in screen coordinates.
+    QRect window() const;
+    QRect frame() const;
+    // A widget's rectangle on screen by the name the target prints
+    // ("button", "nameField", "menu.File", "tab.Advanced", "list.Beta"...).
+    QRect widget(const QString &name) const;
+
+    // Sends one command line to the target.
+    void send(const QString &command);
+    // The next line printed with this "event" value, waiting for it.
+    std::optional<QJsonObject> waitEvent(const QString &event, int timeoutMs = 10000);
+    // Moves the window and waits until the target saw the move.
+    bool moveTo(const QPoint &topLeft);
+
+    void pause();  // SIGSTOP
+    void resume(); // SIGCONT
+
+private:
+    void readLines();
+    void takeGeometry(const QJsonObject &object);
+
+    QProcess process_;
+    QByteArray buffer_;
+    QList<QJsonObject> lines_;
+    QJsonObject geometry_;
+    bool paused_ = false;
+};
+
+} // namespace tavelrow::live
