@@ -1,0 +1,184 @@
+// Times marking and PNG-encoding a step picture against a plain PNG save of
+// the same picture, and measures the memory the marking needs beyond its
+// input and output. Run it by hand:
+//
+//   build/benchmarks/kit/StepPictureBenchmark
+//
+// It prints Google Benchmark's table (median of several repetitions), then
+// the ratio of the two medians and the peak memory figures.
+
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/StepRenderer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <malloc.h>
+
+using namespace tavelrow;
+
+namespace {
+
+// Something like a window: panels, rows of "text", a photo-like patch. A flat
+// colour would make PNG encoding unrealistically cheap.
+QImage makeScreenshot(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QRandomGenerator rng(42);
+    QPainter p(&image);
+    for (int i = 0; i < 60; ++i) {
+        const QRect r(rng.bounded(w), rng.bounded(h), 40 + rng.bounded(w / 3), 20 + rng.bounded(h / 4));
+        p.fillRect(r, QColor(180 + rng.bounded(70), 180 + rng.bounded(70), 180 + rng.bounded(70)));
+    }
+    for (int y = 10; y < h; y += 18) {
+        for (int x = 10 + rng.bounded(40); x < w - 60; x += 30 + rng.bounded(90)) {
+            const int len = 8 + rng.bounded(60);
+            for (int k = 0; k < len; k += 3 + rng.bounded(4))
+                p.fillRect(x + k, y + rng.bounded(3), 2, 7 + rng.bounded(3), QColor(30, 30, 40 + rng.bounded(40)));
+        }
+    }
+    p.end();
+    const QRect photo(w / 2, h / 3, w / 6, h / 5);
+    for (int y = photo.top(); y <= photo.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = photo.left(); x <= photo.right(); ++x)
+            line[x] = qRgb((x * 3 + y) & 0xff, (y * 2 + rng.bounded(24)) & 0xff, (x ^ y) & 0xff);
+    }
+    return image;
+}
+
+const QList<Redaction> &boxes()
+{
+    static const QList<Redaction> list = {
+        Redaction(QUuid::createUuid(), NormRect{0.05, 0.1, 0.2, 0.05}),
+        Redaction(QUuid::createUuid(), NormRect{0.4, 0.45, 0.3, 0.1}),
+        Redaction(QUuid::createUuid(), NormRect{0.7, 0.8, 0.25, 0.15}),
+    };
+    return list;
+}
+
+const NormPoint click{0.55, 0.5};
+
+QByteArray renderAndEncode(const QImage &picture)
+{
+    const auto marked = StepRenderer::render(picture, click, boxes());
+    return marked ? Imaging::pngData(*marked).value_or(QByteArray()) : QByteArray();
+}
+
+QByteArray plainSave(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_RenderAndEncode(benchmark::State &state)
+{
+    const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderAndEncode(picture));
+}
+
+void BM_PlainPngSave(benchmark::State &state)
+{
+    const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainSave(picture));
+}
+
+BENCHMARK(BM_RenderAndEncode)->Args({2400, 1500})->Args({1200, 750})
+    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainPngSave)->Args({2400, 1500})->Args({1200, 750})
+    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Keeps the medians so the ratio can be printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    QMap<QString, double> medians;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Peak resident memory of one call beyond what was resident before it
+// (input included there); the output is counted in the peak, so it is
+// reported beside it.
+template<typename F>
+void printPeak(const char *what, const QImage &picture, F call)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+        std::printf("%s: peak memory not measurable here\n", what);
+        return;
+    }
+    clear.close();
+    const qint64 before = statusKiB("VmRSS:");
+    const QByteArray out = call(picture);
+    const qint64 peak = statusKiB("VmHWM:");
+    const double pictureMiB = double(picture.sizeInBytes()) / (1 << 20);
+    std::printf("%-22s picture %.1f MiB, PNG %.2f MiB, peak beyond input %.1f MiB"
+                " (%.2f picture sizes beyond input and output)\n",
+                what, pictureMiB, double(out.size()) / (1 << 20), double(peak - before) / 1024,
+                (double(peak - before) / 1024 - double(out.size()) / (1 << 20)) / pictureMiB);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Big buffers straight from and back to the system, so the resident peak
+    // shows every picture-sized allocation instead of reused heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    QGuiApplication app(argc, argv);
+
+    const QImage large = makeScreenshot(2400, 1500);
+    plainSave(large); // the codec's one-time set-up is not counted
+    printPeak("plain save 2400:", large, plainSave);
+    printPeak("render+encode 2400:", large, renderAndEncode);
+
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (const char *size : {"2400/1500", "1200/750"}) {
+        const double marked = reporter.medians.value(QStringLiteral("BM_RenderAndEncode/%1_median").arg(size));
+        const double plain = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1_median").arg(size));
+        if (marked > 0 && plain > 0)
+            std::printf("%s: render+encode %.1f ms, plain save %.1f ms, ratio %.2f\n", size, marked, plain,
+                        marked / plain);
+    }
+    return 0;
+}
