@@ -5,9 +5,13 @@
 
 #include <QList>
 #include <QLocale>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <optional>
 
 namespace tavelrow {
 
@@ -38,6 +42,52 @@ struct Recording {
     // The title without surrounding blanks and line breaks, or
     // "Untitled steps" when nothing is left.
     QString displayTitle() const;
+
+    // ---- Editing ----
+    // Each operation below sets `updated` to clock() ("stamps") only when it
+    // changes something, except resetCaption and removeRedaction, which stamp
+    // whenever the step exists. An unknown step id changes nothing.
+
+    // The smallest width and height of a new redaction box, as fractions.
+    static constexpr double minimumRedactionSize = 0.008;
+
+    std::optional<qsizetype> indexOfStep(const QUuid &stepId) const;
+    std::optional<Step> stepWithID(const QUuid &stepId) const;
+
+    // The drag-and-drop move of a list view: `destination` is a position
+    // between rows (0 = before the first, steps.size() = after the last).
+    // Indices outside the list are ignored; stamps when any is inside, even
+    // when the order comes out the same.
+    void moveSteps(const QSet<qsizetype> &indices, qsizetype destination, const Clock &clock = systemClock());
+
+    // Moves one step by `delta` places; false when it cannot move.
+    bool moveStep(const QUuid &stepId, qsizetype delta, const Clock &clock = systemClock());
+
+    // Removes the steps and returns the picture file names that no remaining
+    // step uses, in the removed steps' order (not de-duplicated).
+    QStringList removeSteps(const QSet<QUuid> &stepIds, const Clock &clock = systemClock());
+
+    // A blank text restores the written caption; any other text is stored
+    // untrimmed.
+    void setCaption(const QUuid &stepId, const QString &text, const Clock &clock = systemClock());
+    void resetCaption(const QUuid &stepId, const Clock &clock = systemClock());
+    void setNote(const QUuid &stepId, const QString &text, const Clock &clock = systemClock());
+
+    // Appends a box (clamped to the picture, with a new id) to a step that has
+    // a picture. No box for a step without a picture, a box whose values are
+    // not all finite, or one smaller than minimumRedactionSize once clamped.
+    std::optional<Redaction> addRedaction(const QUuid &stepId, const NormRect &rect,
+                                          const Clock &clock = systemClock());
+    void removeRedaction(const QUuid &stepId, const QUuid &redactionId, const Clock &clock = systemClock());
+    void clearRedactions(const QUuid &stepId, const Clock &clock = systemClock());
+
+    // Turns the last step into a double click when it is a plain click taken
+    // no more than ClickRules::doubleClickWindow before `secondClick`. The
+    // written caption is redone; a caption the user edited is kept.
+    bool mergeDoubleClick(Date secondClick, const Clock &clock = systemClock());
+
+    // Sets the title, untrimmed.
+    void rename(const QString &text, const Clock &clock = systemClock());
 
     friend bool operator==(const Recording &, const Recording &) = default;
 };
