@@ -1,0 +1,123 @@
+#include "TavelrowKit/ExportNaming.h"
+
+#include "TavelrowKit/Recording.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QList>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace tavelrow::ExportNaming {
+
+namespace {
+
+bool isControlOrFormat(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+bool isBlankOrDot(char32_t c)
+{
+    return c == U'.' || QChar::isSpace(c);
+}
+
+// Spaces and tabs only: what is trimmed again after a cut.
+bool isBlank(char32_t c)
+{
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+template <typename Pred>
+QString trimmed(const QString &text, Pred drop)
+{
+    QList<uint> scalars = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = scalars.size();
+    while (begin < end && drop(char32_t(scalars[begin])))
+        ++begin;
+    while (end > begin && drop(char32_t(scalars[end - 1])))
+        --end;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData()) + begin,
+                             end - begin);
+}
+
+// Cuts the text at the last grapheme boundary that keeps at most
+// maxCharacters graphemes and maxBytes UTF-8 bytes.
+QString cut(const QString &text, int maxCharacters, qsizetype maxBytes)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    int count = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0 && count < maxCharacters;
+         next = graphemes.toNextBoundary()) {
+        bytes += QStringView(text).mid(kept, next - kept).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        kept = next;
+        ++count;
+    }
+    return text.left(kept);
+}
+
+// The locale's long date pattern without the weekday: "dddd, MMMM d, yyyy"
+// becomes "MMMM d, yyyy".
+QString longDateFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression leading(QStringLiteral("^d{3,4}[\\s,.]*"));
+    static const QRegularExpression trailing(QStringLiteral("[\\s,.]*d{3,4}"));
+    if (format.contains(leading))
+        format.remove(leading);
+    else
+        format.remove(trailing);
+    return format.trimmed();
+}
+
+} // namespace
+
+QString fileName(const QString &title)
+{
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QLatin1Char(':'), QLatin1Char('-'));
+
+    QList<uint> kept = name.toUcs4();
+    kept.removeIf([](uint c) { return isControlOrFormat(char32_t(c)); });
+    name = QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
+
+    name = trimmed(name, isBlankOrDot);
+
+    const qsizetype length = name.size();
+    name = cut(name, maxFileNameCharacters, maxFileNameBytes);
+    if (name.size() != length)
+        name = trimmed(name, isBlank);
+
+    return name.isEmpty() ? QStringLiteral("Steps") : name;
+}
+
+QString imageName(qint64 n, qint64 total)
+{
+    const QString number = QString::number(n);
+    const qsizetype width = std::max<qsizetype>(2, QString::number(total).size());
+    const qsizetype zeros = std::max<qsizetype>(0, width - number.size());
+    return QStringLiteral("step-") + QString(zeros, QLatin1Char('0')) + number
+        + QStringLiteral(".png");
+}
+
+QString subtitle(const Recording &recording, const QLocale &locale, const QTimeZone &zone)
+{
+    const double seconds = recording.created.unixSeconds();
+    const qint64 msecs = std::isfinite(seconds) ? static_cast<qint64>(std::floor(seconds * 1000)) : 0;
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(msecs, zone);
+    const QString day = locale.toString(when.date(), longDateFormat(locale));
+    const QString time = locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));
+    const QString joiner = locale.language() == QLocale::English ? QStringLiteral(" at ")
+                                                                  : QStringLiteral(" ");
+    return recording.stepCountText() + QStringLiteral(", recorded ") + day + joiner + time;
+}
+
+} // namespace tavelrow::ExportNaming
