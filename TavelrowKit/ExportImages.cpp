@@ -1,0 +1,18 @@
+#include "TavelrowKit/ExportImages.h"
+
+#include "TavelrowKit/Step.h"
+#include "TavelrowKit/StepRenderer.h"
+
+namespace tavelrow::ExportImages {
+
+std::optional<QImage> image(const Step &step, const PictureLoader &loader, const MarkStyle &style)
+{
+    if (step.kind == StepKind::typing || !loader)
+        return std::nullopt;
+    const std::optional<QImage> stored = loader(step);
+    if (!stored || stored->isNull())
+        return std::nullopt;
+    return StepRenderer::render(*stored, step.click, step.redactions, style);
+}
+
+} // namespace tavelrow::ExportImages

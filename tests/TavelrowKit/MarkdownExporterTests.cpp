@@ -1,0 +1,174 @@
+#include "ExportFixture.h"
+
+#include "TavelrowKit/ExportNaming.h"
+#include "TavelrowKit/FileError.h"
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/MarkdownExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavelrow;
+using exportfixture::smallPictures;
+using exportfixture::smallRecording;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString expectedSmallDocument(const Recording &recording)
+{
+    return QStringLiteral("# Q3: Plan/Review \\*draft\\* \\<b\\>\n\n_")
+        + MarkdownExporter::escape(ExportNaming::subtitle(recording)) + QStringLiteral("_\n")
+        + QStringLiteral("\n## 1. Click \"Save\" \\[toolbar\\] \\*now\\*\n"
+                         "\n![Step 1: Click \"Save\" (toolbar) *now*](images/step-01.png)\n")
+        + QString::fromUtf8("\n## 2. Type in “Name”\n"
+                            "\n_Typed text (what was typed isn't recorded)._\n"
+                            "\nhello\nworld\n")
+        // Emphasis in a note passes; HTML and links do not.
+        + QStringLiteral("\n## 3. Right-click file\\_name.txt\n"
+                         "\n**bold** \\<script\\>alert(1)\\</script\\> \\[x\\](javascript:alert(1))\n")
+        + QStringLiteral("\n## 4. \\<script\\>alert('x')\\</script\\>\\](javascript:alert(1))\\\\\n"
+                         "\n![Step 4: \\<script\\>alert('x')\\</script\\>)(javascript:alert(1))\\\\]"
+                         "(images/step-04.png)\n");
+}
+
+} // namespace
+
+TEST(MarkdownExporter, EscapesTheTenMarkupCharacters)
+{
+    const struct {
+        const char *text;
+        const char *escaped;
+    } cases[] = {
+        {"plain text 1. - + ! ( ) { } ~", "plain text 1. - + ! ( ) { } ~"},
+        {"\\`*_[]<>#|", "\\\\\\`\\*\\_\\[\\]\\<\\>\\#\\|"},
+        {"[x](javascript:alert(1))", "\\[x\\](javascript:alert(1))"},
+        {"<script>", "\\<script\\>"},
+        {"a\\", "a\\\\"},
+        {"naïve — ok", "naïve — ok"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MarkdownExporter::escape(QString::fromUtf8(c.text)), QString::fromUtf8(c.escaped));
+    }
+}
+
+TEST(MarkdownExporter, DocumentOfASmallRecording)
+{
+    const Recording recording = smallRecording();
+    QHash<QUuid, QString> paths;
+    paths.insert(recording.steps[0].id, QStringLiteral("images/step-01.png"));
+    paths.insert(recording.steps[3].id, QStringLiteral("images/step-04.png"));
+    EXPECT_EQ(MarkdownExporter::markdown(recording, paths), expectedSmallDocument(recording));
+}
+
+TEST(MarkdownExporter, PicturePathsHaveTheirSpacesEncoded)
+{
+    Recording recording = smallRecording();
+    recording.steps = {recording.steps[0]};
+    const QString md = MarkdownExporter::markdown(
+        recording, {{recording.steps[0].id, QStringLiteral("my images/step 01.png")}});
+    EXPECT_TRUE(md.endsWith(QStringLiteral("](my%20images/step%2001.png)\n"))) << md.toStdString();
+}
+
+TEST(MarkdownExporter, ExportsTheFolderWithMarkedPictures)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("new/Q3 export"));
+    const Recording recording = smallRecording();
+    const exportfixture::Pictures pictures = smallPictures();
+
+    const QString path = MarkdownExporter::exportTo(recording, folder, pictures.loader());
+
+    EXPECT_EQ(path, folder + QStringLiteral("/Q3- Plan-Review *draft* <b>.md"));
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), expectedSmallDocument(recording));
+    EXPECT_EQ(QDir(folder + QStringLiteral("/images")).entryList(QDir::Files),
+              QStringList({QStringLiteral("step-01.png"), QStringLiteral("step-04.png")}));
+    // The typing step's picture is never asked for.
+    EXPECT_EQ(*pictures.asked, QStringList({recording.steps[0].caption, recording.steps[2].caption,
+                                            recording.steps[3].caption}));
+
+    // The box and the ring are in the pixels of the written picture.
+    const QByteArray png = readFile(folder + QStringLiteral("/images/step-01.png"));
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const std::optional<QImage> written = Imaging::imageFromData(png);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), QSize(80, 60));
+    EXPECT_TRUE(exportfixture::near(written->pixel(5, 5), exportfixture::redactionColour()));
+    EXPECT_TRUE(exportfixture::near(written->pixel(19, 29), exportfixture::redactionColour()));
+    EXPECT_FALSE(exportfixture::near(written->pixel(21, 5), exportfixture::redactionColour()));
+    EXPECT_NE(written->pixel(60, 5), written->pixel(60, 45 - 18)) << "no ring drawn";
+}
+
+TEST(MarkdownExporter, EmptyRecordingGetsAnEmptyImagesFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const Recording recording(QUuid::createUuid(), QStringLiteral(" \n"), Date{0});
+    const QString path = MarkdownExporter::exportTo(recording, temp.path(), {});
+    EXPECT_EQ(path, temp.filePath(QStringLiteral("Untitled steps.md")));
+    EXPECT_EQ(QString::fromUtf8(readFile(path)),
+              QStringLiteral("# Untitled steps\n\n_")
+                  + MarkdownExporter::escape(ExportNaming::subtitle(recording)) + QStringLiteral("_\n"));
+    EXPECT_TRUE(QDir(temp.filePath(QStringLiteral("images"))).isEmpty());
+}
+
+TEST(MarkdownExporter, PictureNumbersFollowListPositionsPaddedToTheCount)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    Recording recording(QUuid::createUuid(), QStringLiteral("Many"), Date{0});
+    exportfixture::Pictures pictures;
+    pictures.byName.insert(QStringLiteral("p.png"), exportfixture::picture(4, 4));
+    for (int i = 1; i <= 100; ++i) {
+        const bool typing = i == 3 || i == 50;
+        recording.steps.append(exportfixture::step(
+            typing ? StepKind::typing : StepKind::click, QStringLiteral("Step ") + QString::number(i),
+            QString(), QStringLiteral("p.png")));
+    }
+    MarkdownExporter::exportTo(recording, temp.path(), pictures.loader());
+    const QStringList names = QDir(temp.filePath(QStringLiteral("images"))).entryList(QDir::Files);
+    EXPECT_EQ(names.size(), 98);
+    EXPECT_EQ(names.first(), QStringLiteral("step-001.png"));
+    EXPECT_EQ(names.last(), QStringLiteral("step-100.png"));
+    EXPECT_FALSE(names.contains(QStringLiteral("step-003.png")));
+    EXPECT_FALSE(names.contains(QStringLiteral("step-050.png")));
+}
+
+TEST(MarkdownExporter, FileSystemErrorsReachTheCaller)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const Recording recording = smallRecording();
+    const exportfixture::Pictures pictures = smallPictures();
+
+    // The folder cannot be made: nothing is written.
+    QFile blocker(temp.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(MarkdownExporter::exportTo(recording, temp.filePath(QStringLiteral("file/out")),
+                                            pictures.loader()),
+                 FileError);
+    EXPECT_TRUE(pictures.asked->isEmpty());
+
+    // The document cannot be written: the error says where, pictures stay.
+    const QString folder = temp.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Q3- Plan-Review *draft* <b>.md")));
+    try {
+        MarkdownExporter::exportTo(recording, folder, pictures.loader());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError &error) {
+        EXPECT_TRUE(error.path().endsWith(QStringLiteral(".md"))) << error.what();
+        EXPECT_FALSE(error.reason().isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/images/step-04.png")));
+}
