@@ -1,0 +1,242 @@
+#pragma once
+
+#include "Tavelrow/engine/Pane.h"
+#include "TavelrowKit/Date.h"
+#include "TavelrowKit/Recording.h"
+#include "TavelrowKit/RecordingStore.h"
+#include "TavelrowKit/TavelrowConfig.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QTimer;
+
+namespace tavelrow {
+
+class DesktopPort;
+class HotkeyPort;
+class PermissionsPort;
+class RecorderPort;
+
+// The one application model: settings, recordings, what the main window
+// shows, recording state, permissions, saving and the notice line. Lives on
+// the GUI thread for the whole process; views read its properties, listen to
+// their change signals and call its operations, and never write files.
+//
+// Setters store every value but signal only when it differs from the stored
+// one. Changes made in place to the settings or the recording list always
+// signal.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(tavelrow::TavelrowConfig config READ config WRITE setConfig NOTIFY configChanged)
+    Q_PROPERTY(QList<tavelrow::Recording> recordings READ recordings WRITE setRecordings NOTIFY recordingsChanged)
+    Q_PROPERTY(std::optional<tavelrow::Pane> pane READ pane WRITE setPane NOTIFY paneChanged)
+    Q_PROPERTY(std::optional<QUuid> selectedStep READ selectedStep WRITE setSelectedStep NOTIFY selectedStepChanged)
+    Q_PROPERTY(bool drawing READ drawing WRITE setDrawing NOTIFY drawingChanged)
+    Q_PROPERTY(bool isRecording READ isRecording WRITE setIsRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(std::optional<QUuid> liveID READ liveID WRITE setLiveID NOTIFY liveIDChanged)
+    Q_PROPERTY(bool accessibility READ accessibility WRITE setAccessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(bool screenRecording READ screenRecording WRITE setScreenRecording NOTIFY screenRecordingChanged)
+    Q_PROPERTY(bool shortcutRefused READ shortcutRefused WRITE setShortcutRefused NOTIFY shortcutRefusedChanged)
+    Q_PROPERTY(std::optional<QString> lastNotice READ lastNotice WRITE setLastNotice NOTIFY lastNoticeChanged)
+    Q_PROPERTY(bool exporting READ exporting WRITE setExporting NOTIFY exportingChanged)
+
+public:
+    // The services the model drives. Any of them may be missing until the
+    // application wires them up; a missing one does nothing (and a missing
+    // permissions check or hot key counts as refused).
+    struct Ports {
+        RecorderPort *recorder = nullptr;
+        HotkeyPort *hotkey = nullptr;
+        PermissionsPort *permissions = nullptr;
+        DesktopPort *desktop = nullptr;
+    };
+
+    struct Timing {
+        // Quiet time after the last change of a recording before it is written.
+        std::chrono::milliseconds saveDelay{600};
+        // How long a notice stays after the last one was shown.
+        std::chrono::milliseconds noticeLifetime{6000};
+    };
+
+    // Before inserting a picture, a cache holding this many or more is emptied.
+    static constexpr int imageCacheLimit = 81;
+
+    // The program's model, built on first use with the default locations.
+    // Never destroyed: it lives as long as the process.
+    static AppModel &shared();
+
+    // A store rooted at `storeRoot`; `configPath` names config.json. Empty
+    // texts stand for the default locations (AppPaths), the settings path
+    // being worked out again at each use. Touches no file.
+    explicit AppModel(const QString &storeRoot = {}, const QString &configPath = {},
+                      QObject *parent = nullptr);
+    ~AppModel() override;
+
+    void setPorts(const Ports &ports);
+    const Ports &ports() const { return m_ports; }
+    void setClock(Clock clock);
+    void setTiming(const Timing &timing);
+
+    // --- Observed fields -------------------------------------------------
+
+    const TavelrowConfig &config() const { return m_config; }
+    // Runs configDidChange with the previous value afterwards.
+    void setConfig(const TavelrowConfig &config);
+    // Changes the settings in place: always signals, then runs
+    // configDidChange with the value from before the edit.
+    void editConfig(const std::function<void(TavelrowConfig &)> &edit);
+
+    // Newest first.
+    const QList<Recording> &recordings() const { return m_recordings; }
+    void setRecordings(const QList<Recording> &recordings);
+
+    const std::optional<Pane> &pane() const { return m_pane; }
+    // Leaving a pane for a different one turns box drawing off.
+    void setPane(const std::optional<Pane> &pane);
+
+    const std::optional<QUuid> &selectedStep() const { return m_selectedStep; }
+    void setSelectedStep(const std::optional<QUuid> &step);
+
+    bool drawing() const { return m_drawing; }
+    void setDrawing(bool drawing);
+
+    bool isRecording() const { return m_isRecording; }
+    void setIsRecording(bool recording);
+
+    // The recording that receives arriving steps.
+    const std::optional<QUuid> &liveID() const { return m_liveID; }
+    void setLiveID(const std::optional<QUuid> &id);
+
+    bool accessibility() const { return m_accessibility; }
+    void setAccessibility(bool granted);
+
+    bool screenRecording() const { return m_screenRecording; }
+    void setScreenRecording(bool granted);
+
+    bool shortcutRefused() const { return m_shortcutRefused; }
+    void setShortcutRefused(bool refused);
+
+    const std::optional<QString> &lastNotice() const { return m_lastNotice; }
+    void setLastNotice(const std::optional<QString> &notice);
+
+    bool exporting() const { return m_exporting; }
+    void setExporting(bool exporting);
+
+    // --- State, start-up and permissions ---------------------------------
+
+    const RecordingStore &store() const { return m_store; }
+    // Where config.json is (or would be) kept.
+    QString configFileURL() const;
+    // The current time from the model's clock.
+    Date now() const;
+
+    // Settings, recordings, permissions, the global shortcut, and the first
+    // recording shown (or the Setup page). Run once when launching finishes.
+    void loadAtLaunch();
+    // Reads both permissions again without asking the user for anything.
+    void refreshPermissions();
+    // Re-registers the shortcut when it changed and writes config.json when
+    // anything changed; a failed write is dropped (the next change retries).
+    void configDidChange(const TavelrowConfig &old);
+    // Registers the settings' shortcut, replacing any earlier one.
+    void registerShortcut();
+
+    std::optional<Recording> recordingWithID(const QUuid &id) const;
+    std::optional<qsizetype> indexOfRecording(const QUuid &id) const;
+    int liveStepCount() const;
+    // The one-line state shown in the tray menu.
+    QString statusLine() const;
+    std::optional<Recording> shownRecording() const;
+
+    // --- Recording lifecycle ---------------------------------------------
+
+    // What the global shortcut does.
+    void toggleRecording();
+
+    // --- Edits, saving, deletion and notices -----------------------------
+
+    // Applies one edit to a copy of the recording; the copy is kept, and a
+    // save scheduled, only when it differs from the stored recording.
+    void updateRecording(const QUuid &id, const std::function<void(Recording &)> &edit);
+    // The title is taken as given, blanks included.
+    void renameRecording(const QUuid &id, const QString &title);
+    // Removes the steps and their pictures that no remaining step uses, and
+    // selects the nearest surviving step.
+    void deleteSteps(const QSet<QUuid> &stepIDs, const QUuid &recordingID);
+    // Removes the recording and its folder. The live recording is refused:
+    // the recorder still delivers steps to it.
+    void deleteRecording(const QUuid &id, bool quiet);
+    // Writes the recording once it has been left alone for the save delay.
+    void scheduleSave(const QUuid &id);
+    // Writes the recording now, dropping its pending save.
+    void saveNow(const QUuid &id);
+    bool hasPendingSave(const QUuid &id) const;
+    // Writes every pending save now; run at quit. Failures also go to
+    // standard error, since nobody may see the notice any more.
+    void flushPendingSaves();
+    // Shows a notice for the notice lifetime after the last call.
+    void showNotice(const QString &text);
+    // The decoded picture of a step, read from the store once and then kept.
+    std::optional<QImage> cachedImage(const Step &step, const QUuid &recordingID);
+    int cachedImageCount() const { return int(m_images.size()); }
+    // Shows the recordings folder in the file manager, creating it first.
+    void revealRecordingsFolder();
+
+signals:
+    void configChanged();
+    void recordingsChanged();
+    void paneChanged();
+    void selectedStepChanged();
+    void drawingChanged();
+    void isRecordingChanged();
+    void liveIDChanged();
+    void accessibilityChanged();
+    void screenRecordingChanged();
+    void shortcutRefusedChanged();
+    void lastNoticeChanged();
+    void exportingChanged();
+
+private:
+    // Changes the recording list in place; always signals.
+    void editRecordings(const std::function<void(QList<Recording> &)> &edit);
+    void cancelSave(const QUuid &id);
+    // Writes the recording; the error's description when that fails.
+    std::optional<QString> write(const Recording &recording);
+    void selectFirstRecording();
+
+    TavelrowConfig m_config;
+    QList<Recording> m_recordings;
+    std::optional<Pane> m_pane = Pane::setup();
+    std::optional<QUuid> m_selectedStep;
+    bool m_drawing = false;
+    bool m_isRecording = false;
+    std::optional<QUuid> m_liveID;
+    bool m_accessibility = false;
+    bool m_screenRecording = false;
+    bool m_shortcutRefused = false;
+    std::optional<QString> m_lastNotice;
+    bool m_exporting = false;
+
+    RecordingStore m_store;
+    std::map<QUuid, QTimer *> m_saveTasks;
+    QTimer *m_noticeTask = nullptr;
+    QHash<QString, QImage> m_images;
+
+    QString m_configPath;
+    Ports m_ports;
+    Clock m_clock;
+    Timing m_timing;
+};
+
+} // namespace tavelrow

@@ -1,0 +1,209 @@
+// Edits, saving, deletion, the notice line and the picture cache.
+#include "Tavelrow/engine/AppModel.h"
+
+#include "Tavelrow/engine/ports/DesktopPort.h"
+#include "TavelrowKit/FileError.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace tavelrow {
+
+namespace {
+
+QString describe(const std::exception &error)
+{
+    if (const auto *fileError = dynamic_cast<const FileError *>(&error))
+        return fileError->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString couldntSave(const QString &description)
+{
+    return QStringLiteral("Couldn't save: ") + description;
+}
+
+} // namespace
+
+void AppModel::updateRecording(const QUuid &id, const std::function<void(Recording &)> &edit)
+{
+    const auto index = indexOfRecording(id);
+    if (!index)
+        return;
+    Recording copy = m_recordings.at(*index);
+    edit(copy);
+    if (copy == m_recordings.at(*index))
+        return;
+    editRecordings([&](QList<Recording> &list) { list[*index] = std::move(copy); });
+    scheduleSave(id);
+}
+
+void AppModel::renameRecording(const QUuid &id, const QString &title)
+{
+    updateRecording(id, [&](Recording &recording) { recording.rename(title, m_clock); });
+}
+
+void AppModel::deleteSteps(const QSet<QUuid> &stepIDs, const QUuid &recordingID)
+{
+    const auto index = indexOfRecording(recordingID);
+    if (!index)
+        return;
+    Recording copy = m_recordings.at(*index);
+    const QList<Step> &steps = copy.steps;
+    const auto doomed = [&](qsizetype i) { return stepIDs.contains(steps.at(i).id); };
+
+    // The step that takes the selection: the first survivor at or after the
+    // first deleted step, else the nearest survivor before it.
+    qsizetype first = steps.size();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (doomed(i)) {
+            first = i;
+            break;
+        }
+    }
+    std::optional<QUuid> next;
+    for (qsizetype i = first; i < steps.size() && !next; ++i) {
+        if (!doomed(i))
+            next = steps.at(i).id;
+    }
+    for (qsizetype i = steps.size() - 1; i >= 0 && !next; --i) {
+        if (!doomed(i))
+            next = steps.at(i).id;
+    }
+
+    const QStringList unusedPictures = copy.removeSteps(stepIDs, m_clock);
+    editRecordings([&](QList<Recording> &list) { list[*index] = std::move(copy); });
+    m_store.removeImages(unusedPictures, recordingID);
+    setSelectedStep(next);
+    scheduleSave(recordingID);
+}
+
+void AppModel::deleteRecording(const QUuid &id, bool quiet)
+{
+    if (m_liveID == id)
+        return;
+    cancelSave(id);
+    editRecordings([&](QList<Recording> &list) {
+        list.removeIf([&](const Recording &recording) { return recording.id == id; });
+    });
+    try {
+        m_store.deleteRecording(id);
+    } catch (const std::exception &) {
+        // The folder may stay on disk; the recording is gone from the list.
+    }
+    if (m_pane && m_pane->isRecording() && m_pane->recordingID == id)
+        selectFirstRecording();
+    if (!quiet)
+        showNotice(QStringLiteral("Recording deleted."));
+}
+
+void AppModel::scheduleSave(const QUuid &id)
+{
+    auto found = m_saveTasks.find(id);
+    QTimer *timer = found == m_saveTasks.end() ? nullptr : found->second;
+    if (!timer) {
+        // Owned by the model, so it dies with it and never fires afterwards.
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, id] { saveNow(id); });
+        m_saveTasks[id] = timer;
+    }
+    timer->start(m_timing.saveDelay);
+}
+
+bool AppModel::hasPendingSave(const QUuid &id) const
+{
+    return m_saveTasks.count(id) > 0;
+}
+
+void AppModel::cancelSave(const QUuid &id)
+{
+    const auto found = m_saveTasks.find(id);
+    if (found == m_saveTasks.end())
+        return;
+    QTimer *timer = found->second;
+    m_saveTasks.erase(found);
+    timer->stop();
+    // Possibly inside the timer's own timeout.
+    timer->deleteLater();
+}
+
+std::optional<QString> AppModel::write(const Recording &recording)
+{
+    try {
+        m_store.save(recording);
+        return std::nullopt;
+    } catch (const std::exception &error) {
+        return describe(error);
+    }
+}
+
+void AppModel::saveNow(const QUuid &id)
+{
+    const auto recording = recordingWithID(id);
+    if (!recording)
+        return;
+    cancelSave(id);
+    if (const auto error = write(*recording))
+        showNotice(couldntSave(*error));
+}
+
+void AppModel::flushPendingSaves()
+{
+    QList<QUuid> pending;
+    for (const auto &entry : m_saveTasks)
+        pending.append(entry.first);
+    for (const QUuid &id : pending) {
+        const auto recording = recordingWithID(id);
+        if (!recording)
+            continue;
+        cancelSave(id);
+        if (const auto error = write(*recording)) {
+            const QString notice = couldntSave(*error);
+            showNotice(notice);
+            // The program is quitting: the notice line may never be seen.
+            std::fprintf(stderr, "%s\n", qUtf8Printable(notice));
+        }
+    }
+}
+
+void AppModel::showNotice(const QString &text)
+{
+    setLastNotice(text);
+    if (!m_noticeTask) {
+        m_noticeTask = new QTimer(this);
+        m_noticeTask->setSingleShot(true);
+        connect(m_noticeTask, &QTimer::timeout, this, [this] { setLastNotice(std::nullopt); });
+    }
+    m_noticeTask->start(m_timing.noticeLifetime);
+}
+
+std::optional<QImage> AppModel::cachedImage(const Step &step, const QUuid &recordingID)
+{
+    if (!step.image)
+        return std::nullopt;
+    const QString key = recordingID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/') + *step.image;
+    const auto cached = m_images.constFind(key);
+    if (cached != m_images.constEnd())
+        return *cached;
+    std::optional<QImage> image = m_store.loadImage(*step.image, recordingID);
+    if (!image)
+        return std::nullopt;
+    if (m_images.size() >= imageCacheLimit)
+        m_images.clear();
+    m_images.insert(key, *image);
+    return image;
+}
+
+void AppModel::revealRecordingsFolder()
+{
+    const QString root = m_store.root();
+    // Made with the default permissions: the user asked to see this folder.
+    QDir().mkpath(root);
+    if (DesktopPort *desktop = m_ports.desktop)
+        desktop->revealInFileManager(root);
+}
+
+} // namespace tavelrow

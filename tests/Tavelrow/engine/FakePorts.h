@@ -1,0 +1,142 @@
+#pragma once
+
+// Stand-ins for the recorder, hot key, permissions and desktop services, so
+// the application model runs without a display.
+
+#include "Tavelrow/engine/ports/DesktopPort.h"
+#include "Tavelrow/engine/ports/HotkeyPort.h"
+#include "Tavelrow/engine/ports/PermissionsPort.h"
+#include "Tavelrow/engine/ports/RecorderPort.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <utility>
+#include <optional>
+
+namespace tavelrow::fakes {
+
+class FakeHotkey : public HotkeyPort {
+public:
+    struct Registration {
+        quint32 keyCode = 0;
+        quint32 modifiers = 0;
+        friend bool operator==(const Registration &, const Registration &) = default;
+    };
+
+    // What the next registrations answer.
+    bool accept = true;
+    // Every registration asked for, refused ones included.
+    QList<Registration> requests;
+    // The shortcut active now, if any.
+    std::optional<Registration> active;
+    int unregisterCount = 0;
+
+    bool registerHotkey(quint32 keyCode, quint32 modifiers, std::function<void()> handler) override
+    {
+        requests.append({keyCode, modifiers});
+        // Like the real one: the previous shortcut goes first.
+        active.reset();
+        m_handler = nullptr;
+        if (!accept)
+            return false;
+        active = Registration{keyCode, modifiers};
+        m_handler = std::move(handler);
+        return true;
+    }
+
+    void unregisterHotkey() override
+    {
+        ++unregisterCount;
+        active.reset();
+        m_handler = nullptr;
+    }
+
+    // The user pressing the active shortcut.
+    void press()
+    {
+        if (m_handler)
+            m_handler();
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+class FakePermissions : public PermissionsPort {
+public:
+    bool accessibility = false;
+    bool screenCapture = false;
+    int promptedChecks = 0;
+
+    bool accessibilityTrusted(bool prompt) override
+    {
+        if (prompt)
+            ++promptedChecks;
+        return accessibility;
+    }
+    bool screenCaptureAllowed() override { return screenCapture; }
+};
+
+class FakeDesktop : public DesktopPort {
+public:
+    QStringList revealed;
+    QList<QUrl> opened;
+
+    void revealInFileManager(const QString &path) override { revealed.append(path); }
+    void openUrl(const QUrl &url) override { opened.append(url); }
+};
+
+class FakeRecorder : public RecorderPort {
+public:
+    bool startResult = true;
+    int maxWidth = 0;
+    bool recordTyping = false;
+    StepHandler onStep;
+    DoubleClickHandler onDoubleClick;
+    bool watching = false;
+    int startCount = 0;
+    int stopCount = 0;
+    // Waiters for the queued jobs, run by finishJobs().
+    QList<std::function<void()>> waiting;
+    // When false, afterQueuedJobs waits for finishJobs().
+    bool jobsDone = true;
+
+    void configure(int width, bool typing, StepHandler step, DoubleClickHandler doubleClick) override
+    {
+        maxWidth = width;
+        recordTyping = typing;
+        onStep = std::move(step);
+        onDoubleClick = std::move(doubleClick);
+    }
+    bool start() override
+    {
+        ++startCount;
+        watching = startResult;
+        return startResult;
+    }
+    void stop() override
+    {
+        ++stopCount;
+        watching = false;
+    }
+    void afterQueuedJobs(std::function<void()> then) override
+    {
+        if (jobsDone)
+            then();
+        else
+            waiting.append(std::move(then));
+    }
+    void finishJobs()
+    {
+        jobsDone = true;
+        const auto pending = std::exchange(waiting, {});
+        for (const auto &then : pending)
+            then();
+    }
+};
+
+} // namespace tavelrow::fakes
