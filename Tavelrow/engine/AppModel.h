@@ -118,9 +118,12 @@ public:
     const std::optional<QUuid> &liveID() const { return m_liveID; }
     void setLiveID(const std::optional<QUuid> &id);
 
+    // At the last check: global input can be watched (XInput2) and other
+    // applications' controls read (the AT-SPI bus is up and enabled).
     bool accessibility() const { return m_accessibility; }
     void setAccessibility(bool granted);
 
+    // At the last check: an X11 session whose screen can be read.
     bool screenRecording() const { return m_screenRecording; }
     void setScreenRecording(bool granted);
 
