@@ -1,0 +1,69 @@
+#include "support/x11/XTestInput.h"
+
+#include "platform/KeyPositions.h"
+
+#include <xcb/xtest.h>
+
+namespace tavelrow::testing {
+
+XTestInput::XTestInput()
+{
+    if (!m_connection.isValid())
+        return;
+    m_xkb = xcbutil::enableXkb(m_connection.get()) >= 0;
+    m_map.load(m_connection.get(), m_xkb);
+}
+
+bool XTestInput::isValid() const
+{
+    if (!m_connection.isValid())
+        return false;
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_connection.get(), &xcb_test_id);
+    return ext && ext->present;
+}
+
+xcb_keycode_t XTestInput::keycode(quint32 keyCode) const
+{
+    return m_map.keycodeFor(keyCode).value_or(0);
+}
+
+xcb_keycode_t XTestInput::keycodeNamed(const char *xkbName) const
+{
+    const auto position = KeyPositions::forXkbName(xkbName);
+    return position ? keycode(position->keyCode) : 0;
+}
+
+void XTestInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
+{
+    xcb_connection_t *c = m_connection.get();
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE),
+                        x, y, 0);
+    xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void XTestInput::keyDown(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }
+void XTestInput::keyUp(xcb_keycode_t keycode) { fake(XCB_KEY_RELEASE, keycode); }
+
+void XTestInput::tap(xcb_keycode_t keycode)
+{
+    keyDown(keycode);
+    keyUp(keycode);
+}
+
+void XTestInput::moveTo(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y())); }
+void XTestInput::buttonDown(int button) { fake(XCB_BUTTON_PRESS, uint8_t(button)); }
+void XTestInput::buttonUp(int button) { fake(XCB_BUTTON_RELEASE, uint8_t(button)); }
+
+void XTestInput::click(QPoint p, int button)
+{
+    moveTo(p);
+    buttonDown(button);
+    buttonUp(button);
+}
+
+void XTestInput::reloadKeymap()
+{
+    m_map.load(m_connection.get(), m_xkb);
+}
+
+} // namespace tavelrow::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/x11/XKeyboardMap.h"
+#include "platform/x11/XcbSupport.h"
+
+#include <QPoint>
+
+namespace tavelrow::testing {
+
+// Synthesised keyboard and mouse input for live tests, sent through XTest
+// on a connection of its own. Every call is followed by a round trip, so the
+// server has processed the input when the call returns.
+class XTestInput {
+public:
+    XTestInput();
+
+    bool isValid() const;
+    xcb_connection_t *connection() const { return m_connection.get(); }
+    xcb_window_t root() const { return m_connection.root(); }
+    const XKeyboardMap &keymap() const { return m_map; }
+
+    // The X keycode at a stored key position (R = 15) or with an XKB name.
+    xcb_keycode_t keycode(quint32 keyCode) const;
+    xcb_keycode_t keycodeNamed(const char *xkbName) const;
+
+    void keyDown(xcb_keycode_t keycode);
+    void keyUp(xcb_keycode_t keycode);
+    void tap(xcb_keycode_t keycode);
+
+    void moveTo(QPoint p);
+    void buttonDown(int button);
+    void buttonUp(int button);
+    void click(QPoint p, int button = 1);
+
+    // Reads the keymap again, after a test changed it.
+    void reloadKeymap();
+
+private:
+    void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
+
+    xcbutil::Connection m_connection;
+    bool m_xkb = false;
+    XKeyboardMap m_map;
+};
+
+} // namespace tavelrow::testing
