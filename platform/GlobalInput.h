@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ClickCounter.h"
+
+#include <QPoint>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+namespace tavelrow {
+
+// A mouse button going down anywhere on the screen.
+struct MouseDown {
+    enum class Button { Left, Right };
+
+    Button button = Button::Left;
+    int clickCount = 1;        // 2 for the second press of a double click...
+    QPoint position;           // pointer position in screen pixels, origin top left
+    quint32 modifiers = 0;     // InputModifier bits held at the press
+    bool inOwnWindow = false;  // the press went to a window of this process
+
+    friend bool operator==(const MouseDown &, const MouseDown &) = default;
+};
+
+// A key (not a modifier key itself) going down anywhere. Which key is never
+// told.
+struct KeyDown {
+    quint32 modifiers = 0;     // InputModifier bits held at the press
+    bool inOwnWindow = false;  // the keyboard focus is in a window of this process
+
+    friend bool operator==(const KeyDown &, const KeyDown &) = default;
+};
+
+// Global mouse and key presses, seen whichever application they go to.
+// Handlers run on the GUI thread.
+class GlobalInput {
+public:
+    using MouseHandler = std::function<void(const MouseDown &)>;
+    using KeyHandler = std::function<void(const KeyDown &)>;
+
+    virtual ~GlobalInput() = default;
+
+    // Starts reporting left and right button presses; false when presses
+    // cannot be watched.
+    virtual bool watchMouse(MouseHandler handler) = 0;
+    // Starts reporting key presses; false when they cannot be watched.
+    virtual bool watchKeys(KeyHandler handler) = 0;
+    // Stops both; nothing is reported afterwards.
+    virtual void stopWatching() = 0;
+};
+
+// Watches the X display named by DISPLAY through XInput2 raw events, on a
+// connection of its own. Click counts follow `limits`, asked at every start
+// of watching; by default the desktop's double-click interval and distance.
+std::unique_ptr<GlobalInput> makeX11GlobalInput(std::function<ClickLimits()> limits = {});
+
+} // namespace tavelrow

@@ -1,0 +1,206 @@
+// Global presses read from a real X server; run under scripts/harness.
+
+#include "platform/GlobalInput.h"
+#include "platform/InputModifiers.h"
+#include "support/x11/XTestInput.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace tavelrow;
+using tavelrow::testing::XTestInput;
+
+namespace {
+
+constexpr int patience = 5000;
+
+class X11GlobalInputLive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isValid()) << "needs an X display with XTest; run under scripts/harness";
+        global = makeX11GlobalInput([] { return ClickLimits{400, 4}; });
+    }
+
+    void TearDown() override
+    {
+        global.reset();
+        // Back to an idle pointer and keyboard for the next test.
+        input.moveTo({5, 5});
+    }
+
+    void watchBoth()
+    {
+        ASSERT_TRUE(global->watchMouse([this](const MouseDown &d) { clicks.push_back(d); }));
+        ASSERT_TRUE(global->watchKeys([this](const KeyDown &d) { keys.push_back(d); }));
+    }
+
+    bool waitForClicks(size_t n)
+    {
+        return QTest::qWaitFor([&] { return clicks.size() >= n; }, patience);
+    }
+    bool waitForKeys(size_t n)
+    {
+        return QTest::qWaitFor([&] { return keys.size() >= n; }, patience);
+    }
+
+    // The pointer position and the focus are read when a press is handled,
+    // so a test that moves on must first see the press arrive, as a person
+    // would be slower than this program.
+    void clickAndWait(QPoint p, int button = 1)
+    {
+        const size_t before = clicks.size();
+        input.click(p, button);
+        ASSERT_TRUE(waitForClicks(before + 1));
+    }
+    void tapAndWait(xcb_keycode_t key)
+    {
+        const size_t before = keys.size();
+        input.tap(key);
+        ASSERT_TRUE(waitForKeys(before + 1));
+    }
+
+    XTestInput input;
+    std::unique_ptr<GlobalInput> global;
+    std::vector<MouseDown> clicks;
+    std::vector<KeyDown> keys;
+};
+
+TEST_F(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
+{
+    watchBoth();
+    input.click({100, 120});
+    input.click({100, 120});
+    clickAndWait({101, 121});
+    clickAndWait({300, 40}, 3);
+    input.click({300, 40}, 2);  // middle button: not reported
+    clickAndWait({500, 50});
+    const std::vector<std::pair<MouseDown::Button, int>> expected{
+        {MouseDown::Button::Left, 1}, {MouseDown::Button::Left, 2}, {MouseDown::Button::Left, 3},
+        {MouseDown::Button::Right, 1}, {MouseDown::Button::Left, 1}};
+    ASSERT_EQ(clicks.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(clicks[i].button, expected[i].first) << i;
+        EXPECT_EQ(clicks[i].clickCount, expected[i].second) << i;
+        EXPECT_EQ(clicks[i].modifiers, 0u) << i;
+        EXPECT_FALSE(clicks[i].inOwnWindow) << i;
+    }
+    EXPECT_EQ(clicks[2].position, QPoint(101, 121));
+    EXPECT_EQ(clicks[3].position, QPoint(300, 40));
+    EXPECT_EQ(clicks[4].position, QPoint(500, 50));
+}
+
+TEST_F(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
+{
+    xcb_connection_t *c = input.connection();
+    auto current = xcbutil::own(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    ASSERT_TRUE(current);
+    std::vector<uint8_t> original(xcb_get_pointer_mapping_map(current.get()),
+                                  xcb_get_pointer_mapping_map(current.get())
+                                      + xcb_get_pointer_mapping_map_length(current.get()));
+    std::vector<uint8_t> swapped = original;
+    ASSERT_GE(swapped.size(), 3u);
+    std::swap(swapped[0], swapped[2]);  // left-handed
+    struct Restore {
+        xcb_connection_t *c;
+        std::vector<uint8_t> map;
+        ~Restore()
+        {
+            xcbutil::own(xcb_set_pointer_mapping_reply(
+                c, xcb_set_pointer_mapping(c, uint8_t(map.size()), map.data()), nullptr));
+        }
+    } restore{c, original};
+    auto set = xcbutil::own(xcb_set_pointer_mapping_reply(
+        c, xcb_set_pointer_mapping(c, uint8_t(swapped.size()), swapped.data()), nullptr));
+    ASSERT_TRUE(set && set->status == XCB_MAPPING_STATUS_SUCCESS);
+
+    watchBoth();
+    input.click({50, 50}, 1);
+    input.click({60, 60}, 3);
+    ASSERT_TRUE(waitForClicks(2));
+    EXPECT_EQ(clicks[0].button, MouseDown::Button::Right);
+    EXPECT_EQ(clicks[1].button, MouseDown::Button::Left);
+}
+
+// The modifiers are those held when the press happened, even when they are
+// let go before this program gets to the event.
+TEST_F(X11GlobalInputLive, ModifiersAreThoseHeldAtThePress)
+{
+    watchBoth();
+    const xcb_keycode_t ctrl = input.keycodeNamed("LCTL"), alt = input.keycodeNamed("LALT"),
+                        super = input.keycodeNamed("LWIN"), shift = input.keycodeNamed("LFSH"),
+                        a = input.keycodeNamed("AC01");
+    input.keyDown(ctrl);
+    input.click({200, 200});
+    input.keyUp(ctrl);
+    input.click({400, 200});
+
+    input.keyDown(shift);  // modifier keys alone report nothing
+    input.tap(a);
+    input.keyUp(shift);
+    input.keyDown(ctrl);
+    input.tap(a);
+    input.keyUp(ctrl);
+    input.keyDown(alt);
+    input.tap(a);
+    input.keyUp(alt);
+    input.keyDown(super);
+    input.tap(a);
+    input.keyUp(super);
+    input.tap(a);
+
+    ASSERT_TRUE(waitForClicks(2));
+    EXPECT_EQ(clicks[0].modifiers, InputModifier::control);
+    EXPECT_EQ(clicks[1].modifiers, 0u);
+    ASSERT_TRUE(waitForKeys(5));
+    const std::vector<quint32> expected{InputModifier::shift, InputModifier::control,
+                                        InputModifier::alt, InputModifier::super, 0};
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(keys[i].modifiers, expected[i]) << i;
+}
+
+TEST_F(X11GlobalInputLive, PressesInOurOwnWindowsAreMarked)
+{
+    QWidget own;
+    own.setGeometry(600, 300, 200, 150);
+    own.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+    xcb_connection_t *c = input.connection();
+    const auto ownWindow = xcb_window_t(own.winId());
+
+    watchBoth();
+    clickAndWait({700, 370});
+    clickAndWait({20, 900});
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, ownWindow, XCB_CURRENT_TIME);
+    tapAndWait(input.keycodeNamed("AC01"));
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                        XCB_CURRENT_TIME);
+    tapAndWait(input.keycodeNamed("AC01"));
+    EXPECT_TRUE(clicks[0].inOwnWindow);
+    EXPECT_FALSE(clicks[1].inOwnWindow);
+    EXPECT_TRUE(keys[0].inOwnWindow);
+    EXPECT_FALSE(keys[1].inOwnWindow);
+}
+
+TEST_F(X11GlobalInputLive, NothingIsReportedAfterStopping)
+{
+    watchBoth();
+    global->stopWatching();
+    input.click({100, 100});
+    input.tap(input.keycodeNamed("AC01"));
+
+    // Watch again and press once more: when that arrives, anything sent
+    // before it would have arrived too.
+    ASSERT_TRUE(global->watchMouse([this](const MouseDown &d) { clicks.push_back(d); }));
+    input.click({100, 100});
+    ASSERT_TRUE(waitForClicks(1));
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(keys.empty());
+    // A new series: the press before the restart does not make this a
+    // double click.
+    EXPECT_EQ(clicks[0].clickCount, 1);
+}
+
+} // namespace
