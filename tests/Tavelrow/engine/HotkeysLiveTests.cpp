@@ -3,7 +3,7 @@
 #include "Tavelrow/engine/Hotkeys.h"
 #include "platform/GlobalKeyGrab.h"
 #include "platform/InputModifiers.h"
-#include "support/x11/XTestInput.h"
+#include "x11/SyntheticInput.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavelrow;
-using tavelrow::testing::XTestInput;
+using tavelrow::testing::SyntheticInput;
 
 namespace {
 
@@ -85,7 +85,7 @@ protected:
         return {reply->repeatDelay, reply->repeatInterval};
     }
 
-    XTestInput input;
+    SyntheticInput input;
     std::unique_ptr<GlobalKeyGrab> grab;
     std::unique_ptr<Hotkeys> hotkeys;
     int fired = 0;

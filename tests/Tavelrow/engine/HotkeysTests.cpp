@@ -1,5 +1,5 @@
 #include "Tavelrow/engine/Hotkeys.h"
-#include "platform/fakes/FakeKeyGrab.h"
+#include "platform/fake/FakeKeyGrab.h"
 
 #include <gtest/gtest.h>
 

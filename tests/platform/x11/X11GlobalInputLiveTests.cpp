@@ -2,14 +2,14 @@
 
 #include "platform/GlobalInput.h"
 #include "platform/InputModifiers.h"
-#include "support/x11/XTestInput.h"
+#include "x11/SyntheticInput.h"
 
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace tavelrow;
-using tavelrow::testing::XTestInput;
+using tavelrow::testing::SyntheticInput;
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(waitForKeys(before + 1));
     }
 
-    XTestInput input;
+    SyntheticInput input;
     std::unique_ptr<GlobalInput> global;
     std::vector<MouseDown> clicks;
     std::vector<KeyDown> keys;

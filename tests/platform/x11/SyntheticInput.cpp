@@ -1,4 +1,4 @@
-#include "support/x11/XTestInput.h"
+#include "x11/SyntheticInput.h"
 
 #include "platform/KeyPositions.h"
 
@@ -6,7 +6,7 @@
 
 namespace tavelrow::testing {
 
-XTestInput::XTestInput()
+SyntheticInput::SyntheticInput()
 {
     if (!m_connection.isValid())
         return;
@@ -14,7 +14,7 @@ XTestInput::XTestInput()
     m_map.load(m_connection.get(), m_xkb);
 }
 
-bool XTestInput::isValid() const
+bool SyntheticInput::isValid() const
 {
     if (!m_connection.isValid())
         return false;
@@ -22,18 +22,18 @@ bool XTestInput::isValid() const
     return ext && ext->present;
 }
 
-xcb_keycode_t XTestInput::keycode(quint32 keyCode) const
+xcb_keycode_t SyntheticInput::keycode(quint32 keyCode) const
 {
     return m_map.keycodeFor(keyCode).value_or(0);
 }
 
-xcb_keycode_t XTestInput::keycodeNamed(const char *xkbName) const
+xcb_keycode_t SyntheticInput::keycodeNamed(const char *xkbName) const
 {
     const auto position = KeyPositions::forXkbName(xkbName);
     return position ? keycode(position->keyCode) : 0;
 }
 
-void XTestInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
+void SyntheticInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
 {
     xcb_connection_t *c = m_connection.get();
     xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE),
@@ -41,27 +41,27 @@ void XTestInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
     xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void XTestInput::keyDown(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }
-void XTestInput::keyUp(xcb_keycode_t keycode) { fake(XCB_KEY_RELEASE, keycode); }
+void SyntheticInput::keyDown(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }
+void SyntheticInput::keyUp(xcb_keycode_t keycode) { fake(XCB_KEY_RELEASE, keycode); }
 
-void XTestInput::tap(xcb_keycode_t keycode)
+void SyntheticInput::tap(xcb_keycode_t keycode)
 {
     keyDown(keycode);
     keyUp(keycode);
 }
 
-void XTestInput::moveTo(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y())); }
-void XTestInput::buttonDown(int button) { fake(XCB_BUTTON_PRESS, uint8_t(button)); }
-void XTestInput::buttonUp(int button) { fake(XCB_BUTTON_RELEASE, uint8_t(button)); }
+void SyntheticInput::moveTo(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y())); }
+void SyntheticInput::buttonDown(int button) { fake(XCB_BUTTON_PRESS, uint8_t(button)); }
+void SyntheticInput::buttonUp(int button) { fake(XCB_BUTTON_RELEASE, uint8_t(button)); }
 
-void XTestInput::click(QPoint p, int button)
+void SyntheticInput::click(QPoint p, int button)
 {
     moveTo(p);
     buttonDown(button);
     buttonUp(button);
 }
 
-void XTestInput::reloadKeymap()
+void SyntheticInput::reloadKeymap()
 {
     m_map.load(m_connection.get(), m_xkb);
 }

@@ -8,11 +8,12 @@
 namespace tavelrow::testing {
 
 // Synthesised keyboard and mouse input for live tests, sent through XTest
-// on a connection of its own. Every call is followed by a round trip, so the
-// server has processed the input when the call returns.
-class XTestInput {
+// on a connection of its own: keys held and let go one by one and found by
+// their position, buttons pressed and released apart. Every call is followed
+// by a round trip, so the server has processed the input when it returns.
+class SyntheticInput {
 public:
-    XTestInput();
+    SyntheticInput();
 
     bool isValid() const;
     xcb_connection_t *connection() const { return m_connection.get(); }
