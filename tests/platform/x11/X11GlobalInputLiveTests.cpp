@@ -47,18 +47,16 @@ protected:
 
     // The pointer position and the focus are read when a press is handled,
     // so a test that moves on must first see the press arrive, as a person
-    // would be slower than this program.
-    void clickAndWait(QPoint p, int button = 1)
+    // would be slower than this program. `total` counts every report so far.
+    void clickAndWait(QPoint p, size_t total, int button = 1)
     {
-        const size_t before = clicks.size();
         input.click(p, button);
-        ASSERT_TRUE(waitForClicks(before + 1));
+        ASSERT_TRUE(waitForClicks(total));
     }
-    void tapAndWait(xcb_keycode_t key)
+    void tapAndWait(xcb_keycode_t key, size_t total)
     {
-        const size_t before = keys.size();
         input.tap(key);
-        ASSERT_TRUE(waitForKeys(before + 1));
+        ASSERT_TRUE(waitForKeys(total));
     }
 
     SyntheticInput input;
@@ -72,10 +70,10 @@ TEST_F(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
     watchBoth();
     input.click({100, 120});
     input.click({100, 120});
-    clickAndWait({101, 121});
-    clickAndWait({300, 40}, 3);
+    clickAndWait({101, 121}, 3);
+    clickAndWait({300, 40}, 4, 3);
     input.click({300, 40}, 2);  // middle button: not reported
-    clickAndWait({500, 50});
+    clickAndWait({500, 50}, 5);
     const std::vector<std::pair<MouseDown::Button, int>> expected{
         {MouseDown::Button::Left, 1}, {MouseDown::Button::Left, 2}, {MouseDown::Button::Left, 3},
         {MouseDown::Button::Right, 1}, {MouseDown::Button::Left, 1}};
@@ -171,13 +169,13 @@ TEST_F(X11GlobalInputLive, PressesInOurOwnWindowsAreMarked)
     const auto ownWindow = xcb_window_t(own.winId());
 
     watchBoth();
-    clickAndWait({700, 370});
-    clickAndWait({20, 900});
+    clickAndWait({700, 370}, 1);
+    clickAndWait({20, 900}, 2);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, ownWindow, XCB_CURRENT_TIME);
-    tapAndWait(input.keycodeNamed("AC01"));
+    tapAndWait(input.keycodeNamed("AC01"), 1);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
                         XCB_CURRENT_TIME);
-    tapAndWait(input.keycodeNamed("AC01"));
+    tapAndWait(input.keycodeNamed("AC01"), 2);
     EXPECT_TRUE(clicks[0].inOwnWindow);
     EXPECT_FALSE(clicks[1].inOwnWindow);
     EXPECT_TRUE(keys[0].inOwnWindow);
