@@ -107,7 +107,6 @@ void MoreAppsListView::rebuildRows()
         m_rowsLayout->addWidget(row);
         connect(row, &QAbstractButton::clicked, this, [this, url = row->link()] { open(url); });
     }
-    m_section->setVisible(!m_rows.isEmpty() || !config.isDirect);
 }
 
 void MoreAppsListView::showEvent(QShowEvent *event)

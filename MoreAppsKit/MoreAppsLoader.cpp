@@ -21,8 +21,8 @@ namespace MoreAppsKit {
 double systemNow()
 {
     using namespace std::chrono;
-    const double unix = duration<double>(system_clock::now().time_since_epoch()).count();
-    return unix - 978307200.0;
+    const double unixSeconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    return unixSeconds - 978307200.0;
 }
 
 MoreAppsLoader::MoreAppsLoader(QUrl feedURL, QString cacheDirectory,
