@@ -4,8 +4,8 @@
 //
 //   build/benchmarks/kit/StepPictureBenchmark
 //
-// It prints Google Benchmark's table (median of several repetitions), then
-// the ratio of the two medians and the peak memory figures.
+// It prints the peak memory figures, Google Benchmark's table (median of
+// several repetitions), then the medians side by side with their ratio.
 
 #include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/StepRenderer.h"
@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 #include <malloc.h>
 
 using namespace tavelrow;
@@ -91,6 +92,13 @@ void BM_RenderAndEncode(benchmark::State &state)
         benchmark::DoNotOptimize(renderAndEncode(picture));
 }
 
+void BM_RenderOnly(benchmark::State &state)
+{
+    const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepRenderer::render(picture, click, boxes()));
+}
+
 void BM_PlainPngSave(benchmark::State &state)
 {
     const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
@@ -99,6 +107,8 @@ void BM_PlainPngSave(benchmark::State &state)
 }
 
 BENCHMARK(BM_RenderAndEncode)->Args({2400, 1500})->Args({1200, 750})
+    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderOnly)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainPngSave)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -112,7 +122,8 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+                medians[QString::fromStdString(run.run_name.function_name + "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -168,14 +179,20 @@ int main(int argc, char **argv)
     printPeak("plain save 2400:", large, plainSave);
     printPeak("render+encode 2400:", large, renderAndEncode);
 
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the compared benchmarks take turns, so a busy machine
+    // slows both alike instead of whichever ran during the busy spell.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     for (const char *size : {"2400/1500", "1200/750"}) {
-        const double marked = reporter.medians.value(QStringLiteral("BM_RenderAndEncode/%1_median").arg(size));
-        const double plain = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1_median").arg(size));
+        const double marked = reporter.medians.value(QStringLiteral("BM_RenderAndEncode/%1").arg(size));
+        const double plain = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1").arg(size));
         if (marked > 0 && plain > 0)
             std::printf("%s: render+encode %.1f ms, plain save %.1f ms, ratio %.2f\n", size, marked, plain,
                         marked / plain);
