@@ -1,0 +1,277 @@
+// Exports a generated 100-step recording with 1600 x 1000 pictures to each
+// format and compares the wall time with the time it takes only to
+// PNG-encode the same 100 marked pictures; then measures each format's peak
+// memory against the total size of the encoded pictures. Run it by hand:
+//
+//   build/benchmarks/export/ExportBenchmark
+//
+// It prints Google Benchmark's table (median of the repetitions), then one
+// line per format with its time ratio and peak memory.
+
+#include "TavelrowKit/ExportImages.h"
+#include "TavelrowKit/HTMLExporter.h"
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/MarkdownExporter.h"
+#include "TavelrowKit/PDFExporter.h"
+#include "TavelrowKit/Recording.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+
+using namespace tavelrow;
+
+namespace {
+
+constexpr int stepCount = 100;
+constexpr int pictureWidth = 1600;
+constexpr int pictureHeight = 1000;
+
+// Something like a window: panels, rows of "text", a photo-like patch. A flat
+// colour would make PNG encoding unrealistically cheap.
+QImage makeScreenshot(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QRandomGenerator rng(seed);
+    QPainter p(&image);
+    for (int i = 0; i < 60; ++i) {
+        const QRect r(rng.bounded(w), rng.bounded(h), 40 + rng.bounded(w / 3), 20 + rng.bounded(h / 4));
+        p.fillRect(r, QColor(180 + rng.bounded(70), 180 + rng.bounded(70), 180 + rng.bounded(70)));
+    }
+    for (int y = 10; y < h; y += 18) {
+        for (int x = 10 + rng.bounded(40); x < w - 60; x += 30 + rng.bounded(90)) {
+            const int len = 8 + rng.bounded(60);
+            for (int k = 0; k < len; k += 3 + rng.bounded(4))
+                p.fillRect(x + k, y + rng.bounded(3), 2, 7 + rng.bounded(3), QColor(30, 30, 40 + rng.bounded(40)));
+        }
+    }
+    p.end();
+    const QRect photo(w / 2, h / 3, w / 6, h / 5);
+    for (int y = photo.top(); y <= photo.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = photo.left(); x <= photo.right(); ++x)
+            line[x] = qRgb((x * 3 + y) & 0xff, (y * 2 + rng.bounded(24)) & 0xff, (x ^ y) & 0xff);
+    }
+    return image;
+}
+
+// The stored pictures live in files, as in the recording store, and the
+// loader decodes one when asked, so no export holds them all at once.
+struct Fixture {
+    QTemporaryDir store;
+    QTemporaryDir out;
+    Recording recording;
+    PictureLoader loader;
+
+    Fixture()
+    {
+        recording = Recording(QUuid::createUuid(), QStringLiteral("Generated recording"), Date::now());
+        for (int i = 0; i < stepCount; ++i) {
+            const QString name = QStringLiteral("step-%1.png").arg(i);
+            const QImage picture = makeScreenshot(pictureWidth, pictureHeight, quint32(1000 + i));
+            QFile file(store.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(Imaging::pngData(picture).value_or(QByteArray()));
+            const QList<Redaction> boxes = {
+                Redaction(QUuid::createUuid(), NormRect{0.05, 0.1 + 0.005 * (i % 20), 0.2, 0.05}),
+            };
+            recording.steps.append(Step(QUuid::createUuid(), StepKind::click,
+                                        QStringLiteral("Click the button number %1 in the toolbar").arg(i + 1),
+                                        i % 3 == 0 ? QStringLiteral("A short note\nover two lines.") : QString(),
+                                        name, NormPoint{0.3 + 0.004 * i, 0.6}, boxes,
+                                        QStringLiteral("Files"), std::nullopt, std::nullopt, Date::now(),
+                                        std::nullopt));
+        }
+        const QString folder = store.path();
+        loader = [folder](const Step &step) -> std::optional<QImage> {
+            if (!step.image)
+                return std::nullopt;
+            return Imaging::imageFromFile(QDir(folder).filePath(*step.image));
+        };
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The three exports as the application runs them: to files.
+const QMap<QString, std::function<void()>> &exports()
+{
+    static const QMap<QString, std::function<void()>> map = {
+        {QStringLiteral("markdown"),
+         [] {
+             MarkdownExporter::exportTo(fixture().recording, fixture().out.filePath(QStringLiteral("md")),
+                                        fixture().loader);
+         }},
+        {QStringLiteral("html"),
+         [] {
+             HTMLExporter::write(fixture().recording, fixture().out.filePath(QStringLiteral("steps.html")),
+                                 fixture().loader);
+         }},
+        {QStringLiteral("pdf"),
+         [] {
+             PDFExporter::write(fixture().recording, fixture().out.filePath(QStringLiteral("steps.pdf")),
+                                fixture().loader);
+         }},
+    };
+    return map;
+}
+
+// Only the PNG encoding of the 100 marked pictures is timed; loading and
+// marking each picture happen outside the clock.
+qint64 encodedBytes = 0;
+
+void BM_EncodeMarkedPictures(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double seconds = 0;
+        qint64 bytes = 0;
+        for (const Step &step : fixture().recording.steps) {
+            const std::optional<QImage> marked = ExportImages::image(step, fixture().loader, MarkStyle{});
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<QByteArray> png = Imaging::pngData(*marked);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            bytes += png->size();
+        }
+        encodedBytes = bytes;
+        state.SetIterationTime(seconds);
+    }
+}
+
+// What every export has to do at least, one picture after another: load the
+// stored picture, paint its marks and encode it.
+void BM_LoadMarkEncode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const Step &step : fixture().recording.steps)
+            benchmark::DoNotOptimize(Imaging::pngData(*ExportImages::image(step, fixture().loader, MarkStyle{})));
+    }
+}
+
+void BM_Export(benchmark::State &state, const QString &format)
+{
+    for (auto _ : state)
+        exports().value(format)();
+}
+
+// Keeps the medians so the ratios can be printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    QMap<QString, double> medians;
+
+    // The median of the benchmark whose name starts with `prefix`.
+    double median(const QString &prefix) const
+    {
+        for (auto it = medians.begin(); it != medians.end(); ++it) {
+            if (it.key().startsWith(prefix))
+                return it.value();
+        }
+        return 0;
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Peak resident memory of one export beyond what was resident before it, in
+// KiB; -1 when the kernel does not let the peak be reset.
+qint64 peakKiB(const std::function<void()> &run)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const qint64 before = statusKiB("VmRSS:");
+    run();
+    return statusKiB("VmHWM:") - before;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Big buffers straight from and back to the system, so the resident peak
+    // shows every picture-sized allocation instead of reused heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    QGuiApplication app(argc, argv);
+
+    std::printf("Generating %d pictures of %d x %d...\n", stepCount, pictureWidth, pictureHeight);
+    fixture();
+    // One export of each kind first: codecs and fonts are set up once.
+    for (const auto &run : exports())
+        run();
+
+    benchmark::RegisterBenchmark("BM_EncodeMarkedPictures", BM_EncodeMarkedPictures)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_LoadMarkEncode", BM_LoadMarkEncode)
+        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    for (const QString &format : exports().keys()) {
+        benchmark::RegisterBenchmark(("BM_Export/" + format).toStdString().c_str(), BM_Export, format)
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double encode = reporter.median(QStringLiteral("BM_EncodeMarkedPictures/"));
+    const double encodedMiB = double(encodedBytes) / (1 << 20);
+    const double floor = reporter.median(QStringLiteral("BM_LoadMarkEncode/"));
+    std::printf("\nPNG-encoding the %d marked pictures: %.0f ms; encoded size %.1f MiB\n", stepCount, encode,
+                encodedMiB);
+    std::printf("Loading, marking and encoding them: %.0f ms = %.2fx encoding\n", floor,
+                encode > 0 ? floor / encode : 0.0);
+    const QMap<QString, double> timeTargets = {
+        {QStringLiteral("markdown"), 1.3}, {QStringLiteral("html"), 1.3}, {QStringLiteral("pdf"), 3.0}};
+    for (const QString &format : exports().keys()) {
+        const double ms = reporter.median(QStringLiteral("BM_Export/%1/").arg(format));
+        const qint64 peak = peakKiB(exports().value(format));
+        const double peakMiB = double(peak) / 1024;
+        std::printf("%-9s %6.0f ms = %.2fx encoding (target %.1fx) | peak %s (%.2fx encoded size, target < 2x)\n",
+                    format.toUtf8().constData(), ms, encode > 0 ? ms / encode : 0.0, timeTargets.value(format),
+                    peak < 0 ? "not measurable" : QByteArray::number(peakMiB, 'f', 1).append(" MiB").constData(),
+                    peak < 0 || encodedMiB <= 0 ? 0.0 : peakMiB / encodedMiB);
+    }
+    return 0;
+}
