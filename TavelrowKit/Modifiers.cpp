@@ -8,16 +8,17 @@ struct ModifierText {
     Modifiers key;
     QString glyph;
     QString name;
+    QString linuxName;
 };
 
 // The conventional reading order of modifier glyphs, which is not bit order.
 const ModifierText (&orderedTexts())[4]
 {
     static const ModifierText texts[4] = {
-        {Modifiers::control, QStringLiteral("⌃"), QStringLiteral("Control")},
-        {Modifiers::option, QStringLiteral("⌥"), QStringLiteral("Option")},
-        {Modifiers::shift, QStringLiteral("⇧"), QStringLiteral("Shift")},
-        {Modifiers::command, QStringLiteral("⌘"), QStringLiteral("Command")},
+        {Modifiers::control, QStringLiteral("⌃"), QStringLiteral("Control"), QStringLiteral("Ctrl")},
+        {Modifiers::option, QStringLiteral("⌥"), QStringLiteral("Option"), QStringLiteral("Alt")},
+        {Modifiers::shift, QStringLiteral("⇧"), QStringLiteral("Shift"), QStringLiteral("Shift")},
+        {Modifiers::command, QStringLiteral("⌘"), QStringLiteral("Command"), QStringLiteral("Super")},
     };
     return texts;
 }
@@ -40,6 +41,16 @@ QStringList Modifiers::names() const
     for (const auto &t : orderedTexts()) {
         if (contains(t.key))
             words << t.name;
+    }
+    return words;
+}
+
+QStringList Modifiers::linuxNames() const
+{
+    QStringList words;
+    for (const auto &t : orderedTexts()) {
+        if (contains(t.key))
+            words << t.linuxName;
     }
     return words;
 }

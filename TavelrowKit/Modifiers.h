@@ -33,6 +33,9 @@ struct Modifiers {
     QString glyphs() const;
     // "Control", "Option", "Shift", "Command" for the present keys, in that order.
     QStringList names() const;
+    // The keys as a Linux desktop names them, in the same order: "Ctrl",
+    // "Alt", "Shift", "Super".
+    QStringList linuxNames() const;
 
     friend constexpr bool operator==(Modifiers, Modifiers) = default;
 };

@@ -74,6 +74,13 @@ QString Shortcut::spokenText() const
     return words.join(QLatin1Char(' '));
 }
 
+QString Shortcut::linuxText() const
+{
+    QStringList parts = modifiers.linuxNames();
+    parts << keyGlyph(keyCode);
+    return parts.join(QLatin1Char('+'));
+}
+
 bool Shortcut::isUsable() const
 {
     const Modifiers shortcutKeys = Modifiers::control | Modifiers::option | Modifiers::command;

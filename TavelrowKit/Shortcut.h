@@ -23,6 +23,9 @@ struct Shortcut {
     static QString keyGlyph(quint32 keyCode);
     // Words for reading aloud, e.g. "Control Option Command R".
     QString spokenText() const;
+    // The text a Linux user reads: the modifier names and the key's glyph
+    // joined with "+", e.g. "Ctrl+Alt+Super+R".
+    QString linuxText() const;
     // Shift alone (or nothing) would swallow ordinary typing.
     bool isUsable() const;
     // A warning for a few plain-command shortcuts other apps already use.

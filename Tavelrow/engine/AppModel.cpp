@@ -241,7 +241,7 @@ QString AppModel::statusLine() const
             + (count == 1 ? QStringLiteral("1 step") : QString::number(count) + QStringLiteral(" steps"));
     }
     if (m_accessibility && m_screenRecording) {
-        return QStringLiteral("Ready · press ") + m_config.recordShortcut.displayText()
+        return QStringLiteral("Ready · press ") + m_config.recordShortcut.linuxText()
             + QStringLiteral(" to record");
     }
     return QStringLiteral("Not set up yet");

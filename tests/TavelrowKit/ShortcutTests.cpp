@@ -54,6 +54,24 @@ TEST(Shortcut, DisplayAndSpokenTexts)
     }
 }
 
+TEST(Shortcut, LinuxTextNamesTheKeysTheLinuxWay)
+{
+    const struct {
+        Shortcut shortcut;
+        const char *text;
+    } cases[] = {
+        {Shortcut::standard(), "Ctrl+Alt+Super+R"},
+        {{15, Modifiers{31}}, "Ctrl+Alt+Shift+Super+R"},
+        {{49, cmd}, "Super+Space"},
+        {{123, ctl | sft}, "Ctrl+Shift+←"},
+        {{10, opt}, "Alt+Key 10"},
+        // Unnamed bits add nothing, not even a separator.
+        {{36, Modifiers{16}}, "↩"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.shortcut.linuxText(), QString::fromUtf8(c.text)) << c.text;
+}
+
 TEST(Shortcut, KeyTableHasExactlyItsKeys)
 {
     int named = 0;

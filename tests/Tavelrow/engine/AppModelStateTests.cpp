@@ -112,7 +112,7 @@ TEST_F(AppModelTest, PermissionFlagsFollowTheChecksWithoutPrompting)
         {false, false, "Not set up yet"},
         {true, false, "Not set up yet"},
         {false, true, "Not set up yet"},
-        {true, true, QString::fromUtf8("Ready · press ⌃⌥⌘R to record")},
+        {true, true, QString::fromUtf8("Ready · press Ctrl+Alt+Super+R to record")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status.toStdString() + (c.accessibility ? " acc" : "") + (c.screenCapture ? " scr" : ""));
