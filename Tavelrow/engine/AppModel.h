@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Tavelrow/engine/ExportPanel.h"
+#include "Tavelrow/engine/ExportRun.h"
 #include "Tavelrow/engine/Pane.h"
 #include "TavelrowKit/Date.h"
+#include "TavelrowKit/ExportFormat.h"
 #include "TavelrowKit/Recording.h"
 #include "TavelrowKit/RecordingStore.h"
 #include "TavelrowKit/TavelrowConfig.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -16,7 +20,9 @@
 
 #include <chrono>
 #include <functional>
+#include <latch>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -164,8 +170,48 @@ public:
 
     // --- Recording lifecycle ---------------------------------------------
 
-    // What the global shortcut does.
+    // What the global shortcut does: stops a live recording, else starts one.
     void toggleRecording();
+    // Checks the permissions, puts a new empty recording at the front and
+    // starts the recorder on it. Nothing while a recording is live.
+    void startRecording();
+    // Stops taking clicks and keys. The recording is finished (saved, or
+    // deleted when empty) once the pictures still being taken have arrived.
+    //
+    // `menuOpened`, when stopping from the tray menu: the moment the press
+    // that opened the menu happened. The menu may be drawn by another
+    // process, so clicks on it reach the recorder; every step from a click
+    // or key at or after that moment is dropped, those already arrived and
+    // those still on their way.
+    void stopRecording(std::optional<Date> menuOpened = std::nullopt);
+    // Stops and throws the live recording away with everything still
+    // arriving for it.
+    void discardRecording();
+    // A finished step from the recorder, for the recording it was started
+    // for. Stored (picture first) while that recording still takes steps;
+    // dropped, without writing its picture, otherwise.
+    void appendStep(const QUuid &recordingID, Step step, const std::optional<QByteArray> &png);
+    // The second click of a double click: may turn that recording's last
+    // step into a double-click step.
+    void applyDoubleClick(const QUuid &recordingID, Date secondClick);
+    // Whether arriving steps are still stored into this recording: it is
+    // live, or stopped and waiting for its last pictures.
+    bool isTakingSteps(const QUuid &recordingID) const;
+
+    // --- Export runs -----------------------------------------------------
+
+    // Asks where to put the export; the chosen path, or nothing when the
+    // user cancelled. Runs on the GUI thread and may block (a modal dialog).
+    using ExportChooser = std::function<std::optional<QString>(const ExportPanel &)>;
+    void setExportChooser(ExportChooser chooser);
+
+    // Saves the recording, asks for a destination and writes the export on
+    // a worker thread; afterwards shows the result in the file manager with
+    // a notice, or the reason it failed.
+    void exportRecording(ExportFormat format, const QUuid &id);
+    // Exports running now, for the recording or for all.
+    int runningExports(const QUuid &id) const;
+    int runningExports() const { return int(m_exports.size()); }
 
     // --- Edits, saving, deletion and notices -----------------------------
 
@@ -175,17 +221,20 @@ public:
     // The title is taken as given, blanks included.
     void renameRecording(const QUuid &id, const QString &title);
     // Removes the steps and their pictures that no remaining step uses, and
-    // selects the nearest surviving step.
+    // selects the nearest surviving step. While an export of the recording
+    // runs, the picture files stay until it has finished.
     void deleteSteps(const QSet<QUuid> &stepIDs, const QUuid &recordingID);
-    // Removes the recording and its folder. The live recording is refused:
-    // the recorder still delivers steps to it.
+    // Removes the recording and its folder (the folder once no export of it
+    // runs any more). Refused while the recording still takes steps (live or
+    // being finished): the recorder still delivers steps to it.
     void deleteRecording(const QUuid &id, bool quiet);
     // Writes the recording once it has been left alone for the save delay.
     void scheduleSave(const QUuid &id);
     // Writes the recording now, dropping its pending save.
     void saveNow(const QUuid &id);
     bool hasPendingSave(const QUuid &id) const;
-    // Writes every pending save now; run at quit. Failures also go to
+    // Writes every pending save now, and makes the file removals still
+    // waiting for exports; run at quit. Failures also go to
     // standard error, since nobody may see the notice any more.
     void flushPendingSaves();
     // Shows a notice for the notice lifetime after the last call.
@@ -218,6 +267,22 @@ private:
     std::optional<QString> write(const Recording &recording);
     void selectFirstRecording();
 
+    // Saves the stopped recording and tells the user, or deletes it when
+    // nothing arrived.
+    void finishRecording(const QUuid &id);
+    // Removes the steps dated at or after `from` from a recording.
+    void dropStepsFrom(const QUuid &id, Date from);
+    // Whether a step (or double click) at `date` still belongs to the
+    // recording.
+    bool accepts(const QUuid &id, Date date) const;
+    void exportDidFinish(int number, const ExportOutcome &outcome);
+    // Removes pictures no step uses any more, or the whole folder; held back
+    // while an export of the recording may still read them.
+    void removePictures(const QUuid &id, const QStringList &names);
+    void removeFolder(const QUuid &id);
+    void runDeferredRemovals(const QUuid &id);
+    void runRemovalsAtQuit();
+
     TavelrowConfig m_config;
     QList<Recording> m_recordings;
     std::optional<Pane> m_pane = Pane::setup();
@@ -235,6 +300,27 @@ private:
     std::map<QUuid, QTimer *> m_saveTasks;
     QTimer *m_noticeTask = nullptr;
     QHash<QString, QImage> m_images;
+
+    // Recordings whose arriving steps are stored: the live one and those
+    // stopped but still waiting for their last pictures. The value is the
+    // moment from which steps are dropped (stopping from the tray menu).
+    std::map<QUuid, std::optional<Date>> m_takingSteps;
+
+    ExportChooser m_exportChooser;
+    // The exports running now, by a number of their own.
+    struct RunningExport {
+        QUuid recordingID;
+        // Opened by the worker when it is done writing.
+        std::shared_ptr<std::latch> written;
+    };
+    std::map<int, RunningExport> m_exports;
+    int m_exportsStarted = 0;
+    // File removals waiting for the exports of a recording to finish.
+    struct DeferredRemoval {
+        QStringList pictures;
+        bool folder = false;
+    };
+    std::map<QUuid, DeferredRemoval> m_deferredRemovals;
 
     QString m_configPath;
     Ports m_ports;

@@ -2,7 +2,7 @@
 #include "Tavelrow/engine/AppModel.h"
 
 #include "Tavelrow/engine/ports/DesktopPort.h"
-#include "TavelrowKit/FileError.h"
+#include "Tavelrow/engine/ErrorText.h"
 
 #include <QDir>
 #include <QTimer>
@@ -12,13 +12,6 @@
 namespace tavelrow {
 
 namespace {
-
-QString describe(const std::exception &error)
-{
-    if (const auto *fileError = dynamic_cast<const FileError *>(&error))
-        return fileError->description();
-    return QString::fromLocal8Bit(error.what());
-}
 
 QString couldntSave(const QString &description)
 {
@@ -75,24 +68,20 @@ void AppModel::deleteSteps(const QSet<QUuid> &stepIDs, const QUuid &recordingID)
 
     const QStringList unusedPictures = copy.removeSteps(stepIDs, m_clock);
     editRecordings([&](QList<Recording> &list) { list[*index] = std::move(copy); });
-    m_store.removeImages(unusedPictures, recordingID);
+    removePictures(recordingID, unusedPictures);
     setSelectedStep(next);
     scheduleSave(recordingID);
 }
 
 void AppModel::deleteRecording(const QUuid &id, bool quiet)
 {
-    if (m_liveID == id)
+    if (m_liveID == id || isTakingSteps(id))
         return;
     cancelSave(id);
     editRecordings([&](QList<Recording> &list) {
         list.removeIf([&](const Recording &recording) { return recording.id == id; });
     });
-    try {
-        m_store.deleteRecording(id);
-    } catch (const std::exception &) {
-        // The folder may stay on disk; the recording is gone from the list.
-    }
+    removeFolder(id);
     if (m_pane && m_pane->isRecording() && m_pane->recordingID == id)
         selectFirstRecording();
     if (!quiet)
@@ -136,7 +125,7 @@ std::optional<QString> AppModel::write(const Recording &recording)
         m_store.save(recording);
         return std::nullopt;
     } catch (const std::exception &error) {
-        return describe(error);
+        return ErrorText::describe(error);
     }
 }
 
@@ -167,6 +156,7 @@ void AppModel::flushPendingSaves()
             std::fprintf(stderr, "%s\n", qUtf8Printable(notice));
         }
     }
+    runRemovalsAtQuit();
 }
 
 void AppModel::showNotice(const QString &text)

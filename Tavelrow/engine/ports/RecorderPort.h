@@ -22,7 +22,10 @@ public:
     virtual ~RecorderPort() = default;
 
     // Set before every start; the handlers stay set after stop so jobs still
-    // queued deliver their results.
+    // queued deliver their results. Each job keeps the handlers that were
+    // set when it was queued: a job of an earlier recording that finishes
+    // after the next start still delivers to that earlier recording's
+    // handlers, never to the new ones.
     virtual void configure(int maxWidth, bool recordTyping, StepHandler onStep,
                            DoubleClickHandler onDoubleClick) = 0;
     // Starts watching; false when nothing could be watched.

@@ -100,10 +100,8 @@ public:
     bool watching = false;
     int startCount = 0;
     int stopCount = 0;
-    // Waiters for the queued jobs, run by finishJobs().
-    QList<std::function<void()>> waiting;
-    // When false, afterQueuedJobs waits for finishJobs().
-    bool jobsDone = true;
+    // When true, queued jobs wait for finishJobs(); otherwise they run at once.
+    bool holdJobs = false;
 
     void configure(int width, bool typing, StepHandler step, DoubleClickHandler doubleClick) override
     {
@@ -125,18 +123,50 @@ public:
     }
     void afterQueuedJobs(std::function<void()> then) override
     {
-        if (jobsDone)
+        if (m_chain.isEmpty())
             then();
         else
-            waiting.append(std::move(then));
+            m_chain.append(std::move(then));
     }
+
+    // A click or key seen while watching: a job that delivers the step to
+    // the handler set now, like the real recorder. Ignored when not watching.
+    void step(Step step, std::optional<QByteArray> png = std::nullopt)
+    {
+        if (!watching)
+            return;
+        queue([handler = onStep, step = std::move(step), png = std::move(png)] {
+            if (handler)
+                handler(step, png);
+        });
+    }
+    // The second click of a double click.
+    void secondClick(Date time)
+    {
+        if (!watching)
+            return;
+        queue([handler = onDoubleClick, time] {
+            if (handler)
+                handler(time);
+        });
+    }
+    int pendingJobs() const { return int(m_chain.size()); }
+    // Runs the held jobs, and the waiters queued behind them, in order.
     void finishJobs()
     {
-        jobsDone = true;
-        const auto pending = std::exchange(waiting, {});
-        for (const auto &then : pending)
-            then();
+        while (!m_chain.isEmpty())
+            m_chain.takeFirst()();
     }
+
+private:
+    void queue(std::function<void()> job)
+    {
+        m_chain.append(std::move(job));
+        if (!holdJobs)
+            finishJobs();
+    }
+
+    QList<std::function<void()>> m_chain;
 };
 
 } // namespace tavelrow::fakes

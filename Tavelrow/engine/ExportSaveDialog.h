@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Tavelrow/engine/ExportPanel.h"
+
+#include <QString>
+
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace tavelrow {
+
+// The save dialog of an export, the chooser the application hands to
+// AppModel::setExportChooser.
+namespace ExportSaveDialog {
+
+// Gives the dialog the panel's title, message, proposed name and file type.
+// Saving over an existing file asks first; the Markdown export names a new
+// folder instead of a file.
+void setUp(QFileDialog &dialog, const ExportPanel &panel);
+
+// Shows the dialog modally in front of everything; the chosen path, or
+// nothing when the user cancelled.
+std::optional<QString> choose(const ExportPanel &panel, QWidget *parent = nullptr);
+
+} // namespace ExportSaveDialog
+
+} // namespace tavelrow
