@@ -1,0 +1,122 @@
+#include "platform/x11/X11Connection.h"
+
+#include <cstring>
+
+namespace tavelrow::x11 {
+
+X11Connection::X11Connection()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    connection_ = xcb_connect(nullptr, &screenNumber_);
+    if (xcb_connection_has_error(connection_))
+        return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber_ && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (it.rem)
+        screen_ = it.data;
+}
+
+X11Connection::~X11Connection()
+{
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool X11Connection::isValid() const
+{
+    return connection_ && !xcb_connection_has_error(connection_) && screen_;
+}
+
+xcb_atom_t X11Connection::atom(const char *name)
+{
+    const QByteArray key(name);
+    if (auto it = atoms_.constFind(key); it != atoms_.constEnd())
+        return *it;
+    auto r = reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(key.size()), name), nullptr));
+    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    if (r)
+        atoms_.insert(key, atom);
+    return atom;
+}
+
+Reply<xcb_get_property_reply_t> X11Connection::property(xcb_window_t window, xcb_atom_t property,
+                                                        xcb_atom_t type)
+{
+    // 64 KiB of any property is plenty for titles, classes and ids.
+    return reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property, type, 0, 16384),
+        nullptr));
+}
+
+std::optional<quint32> X11Connection::cardinal(xcb_window_t window, xcb_atom_t prop)
+{
+    const QList<quint32> values = cardinals(window, prop, XCB_ATOM_CARDINAL);
+    if (values.isEmpty())
+        return std::nullopt;
+    return values.first();
+}
+
+QList<quint32> X11Connection::cardinals(xcb_window_t window, xcb_atom_t prop, xcb_atom_t type)
+{
+    QList<quint32> values;
+    auto r = property(window, prop, type);
+    if (!r || r->format != 32 || r->type != type)
+        return values;
+    const int n = xcb_get_property_value_length(r.get()) / 4;
+    const auto *data = static_cast<const quint32 *>(xcb_get_property_value(r.get()));
+    for (int i = 0; i < n; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+std::optional<QString> X11Connection::text(xcb_window_t window, xcb_atom_t prop)
+{
+    auto r = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY);
+    if (!r || r->format != 8 || r->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const char *data = static_cast<const char *>(xcb_get_property_value(r.get()));
+    const int length = xcb_get_property_value_length(r.get());
+    if (r->type == atom("UTF8_STRING"))
+        return QString::fromUtf8(data, length);
+    if (r->type == XCB_ATOM_STRING)
+        return QString::fromLatin1(data, length);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> X11Connection::bytes(xcb_window_t window, xcb_atom_t prop)
+{
+    auto r = property(window, prop, XCB_GET_PROPERTY_TYPE_ANY);
+    if (!r || r->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+
+bool X11Connection::hasProperty(xcb_window_t window, xcb_atom_t prop)
+{
+    auto r = reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    return r && r->type != XCB_ATOM_NONE;
+}
+
+void X11Connection::drainEvents()
+{
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection_))
+        std::free(event);
+}
+
+bool X11Connection::selectionOwned(const QByteArray &name)
+{
+    const xcb_atom_t selection = atom(name.constData());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto r = reply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+    return r && r->owner != XCB_NONE;
+}
+
+} // namespace tavelrow::x11

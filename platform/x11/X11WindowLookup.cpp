@@ -1,0 +1,86 @@
+#include "platform/x11/X11WindowLookup.h"
+
+#include "platform/DesktopEntries.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowStack.h"
+
+#include <QCoreApplication>
+
+namespace tavelrow {
+
+namespace {
+
+// Windows at or below this opacity are taken as invisible.
+constexpr double lowestOpacity = 0.05;
+
+WindowHit makeHit(const x11::TopLevel &t, const x11::TopLevelDetails &d, const DesktopEntries &entries)
+{
+    WindowHit hit;
+    hit.id = t.window;
+    hit.pid = d.pid.value_or(0);
+    hit.bounds = t.bounds;
+    hit.layer = d.layer;
+    hit.title = d.title;
+    if (auto app = nameApplication(hit.pid, d.hints, entries); app && !app->name.isEmpty())
+        hit.owner = app->name;
+    else if (!d.hints.windowClass.isEmpty())
+        hit.owner = d.hints.windowClass;
+    return hit;
+}
+
+} // namespace
+
+X11WindowLookup::X11WindowLookup(const DesktopEntries &entries)
+    : entries_(entries)
+    , connection_(std::make_unique<x11::X11Connection>())
+{
+}
+
+X11WindowLookup::~X11WindowLookup() = default;
+
+std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
+{
+    if (!connection_->isValid())
+        return std::nullopt;
+    connection_->drainEvents();
+    x11::X11WindowStack stack(*connection_);
+    const qint32 self = qint32(QCoreApplication::applicationPid());
+    for (const x11::TopLevel &t : stack.topToBottom()) {
+        if (!t.bounds.contains(x, y))
+            continue;
+        const x11::TopLevelDetails d = stack.describe(t);
+        if (!d.pid || d.isDesktop || d.layer > WindowLayer::highest)
+            continue;
+        if (d.opacity && *d.opacity <= lowestOpacity)
+            continue;
+        if (own == Own::skip && *d.pid == self)
+            continue;
+        return makeHit(t, d, entries_);
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowHit> X11WindowLookup::windowUnderPoint(double x, double y)
+{
+    return frontMost(x, y, Own::skip);
+}
+
+bool X11WindowLookup::isOwnWindowAt(double x, double y)
+{
+    const std::optional<WindowHit> front = frontMost(x, y, Own::keep);
+    return front && front->pid == qint32(QCoreApplication::applicationPid());
+}
+
+std::optional<WindowHit> X11WindowLookup::activeWindow()
+{
+    if (!connection_->isValid())
+        return std::nullopt;
+    connection_->drainEvents();
+    x11::X11WindowStack stack(*connection_);
+    const std::optional<x11::TopLevel> active = stack.activeTopLevel();
+    if (!active)
+        return std::nullopt;
+    return makeHit(*active, stack.describe(*active), entries_);
+}
+
+} // namespace tavelrow
