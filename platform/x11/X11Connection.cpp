@@ -36,7 +36,7 @@ xcb_atom_t X11Connection::atom(const char *name)
         return *it;
     auto r = reply(xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 0, uint16_t(key.size()), name), nullptr));
-    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (r)
         atoms_.insert(key, atom);
     return atom;

@@ -119,6 +119,11 @@ bool TargetProcess::moveTo(const QPoint &topLeft)
     return waitEvent("moved").has_value();
 }
 
+QRect TargetProcess::menuItem(const QJsonObject &menuEvent, const QString &item)
+{
+    return rectFrom(menuEvent.value("items").toObject().value(item));
+}
+
 void TargetProcess::pause()
 {
     if (process_.state() != QProcess::NotRunning && !paused_) {

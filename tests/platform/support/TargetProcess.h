@@ -38,6 +38,9 @@ public:
     // Moves the window and waits until the target saw the move.
     bool moveTo(const QPoint &topLeft);
 
+    // The rectangle of an item in a printed "menu" line, by its text.
+    static QRect menuItem(const QJsonObject &menuEvent, const QString &item);
+
     void pause();  // SIGSTOP
     void resume(); // SIGCONT
 

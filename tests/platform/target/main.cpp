@@ -1,6 +1,7 @@
 // A small Qt Widgets program that the live tests click into and read.
 //
 //   tavelrow-test-target [--window-title TEXT] [--at X,Y] [--color #RRGGBB]
+//                        [--opacity FRACTION]
 //
 // Once its window is on screen it prints one JSON line on stdout:
 //   {"event":"shown","pid":N,"title":"...","window":[x,y,w,h],
@@ -31,7 +32,8 @@ int main(int argc, char **argv)
     QCommandLineOption title("window-title", "Window title.", "text", "Tavelrow Test Target");
     QCommandLineOption at("at", "Top-left corner of the window.", "x,y", "100,80");
     QCommandLineOption color("color", "Colour of the swatch.", "colour", "#c82aa0");
-    parser.addOptions({title, at, color});
+    QCommandLineOption opacity("opacity", "Window opacity, 0 to 1.", "fraction", "1");
+    parser.addOptions({title, at, color, opacity});
     parser.process(app);
 
     const QStringList corner = parser.value(at).split(',');
@@ -39,6 +41,7 @@ int main(int argc, char **argv)
 
     TargetWindow window(parser.value(title), QColor(parser.value(color)));
     window.move(topLeft);
+    window.setWindowOpacity(parser.value(opacity).toDouble());
     window.show();
     return app.exec();
 }

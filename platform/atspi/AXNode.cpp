@@ -1,0 +1,283 @@
+#include "platform/atspi/AXNode.h"
+
+#include <atspi/atspi.h>
+
+#include <QHashFunctions>
+
+namespace tavelrow {
+
+namespace {
+
+// Takes a g_malloc'ed string; absent when null or empty.
+std::optional<QString> takeText(gchar *raw)
+{
+    if (!raw)
+        return std::nullopt;
+    QString text = QString::fromUtf8(raw);
+    g_free(raw);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// True (and the error cleared) when the call failed.
+bool failed(GError *&error)
+{
+    if (!error)
+        return false;
+    g_clear_error(&error);
+    return true;
+}
+
+// The longest static text read for a label's value.
+constexpr int maxTextLength = 512;
+
+} // namespace
+
+AXNode::AXNode(AtspiAccessible *element, std::shared_ptr<const ReadBudget> budget)
+    : element_(static_cast<AtspiAccessible *>(g_object_ref(element)))
+    , budget_(std::move(budget))
+{
+}
+
+AXNode::~AXNode()
+{
+    if (states_)
+        g_object_unref(states_);
+    g_object_unref(element_);
+}
+
+AccessibilityNodePtr AXNode::wrap(AtspiAccessible *element) const
+{
+    if (!element)
+        return nullptr;
+    auto node = std::make_shared<const AXNode>(element, budget_);
+    g_object_unref(element);
+    return node;
+}
+
+std::optional<AtspiRole> AXNode::role() const
+{
+    if (!budget_->allows())
+        return std::nullopt;
+    GError *error = nullptr;
+    const AtspiRole r = atspi_accessible_get_role(element_, &error);
+    if (failed(error) || r == ATSPI_ROLE_INVALID)
+        return std::nullopt;
+    return r;
+}
+
+bool AXNode::hasState(int state) const
+{
+    if (!states_) {
+        if (!budget_->allows())
+            return false;
+        states_ = atspi_accessible_get_state_set(element_);
+        if (!states_)
+            return false;
+    }
+    return atspi_state_set_contains(states_, AtspiStateType(state));
+}
+
+std::optional<QString> AXNode::objectAttribute(const char *key) const
+{
+    if (!budget_->allows())
+        return std::nullopt;
+    GError *error = nullptr;
+    GHashTable *attributes = atspi_accessible_get_attributes(element_, &error);
+    if (failed(error) || !attributes)
+        return std::nullopt;
+    std::optional<QString> value;
+    if (auto *raw = static_cast<const char *>(g_hash_table_lookup(attributes, key)); raw && *raw)
+        value = QString::fromUtf8(raw);
+    g_hash_table_unref(attributes);
+    return value;
+}
+
+RoleTranslation::Translated AXNode::translatedRole() const
+{
+    if (translated_)
+        return *translated_;
+    const std::optional<AtspiRole> r = role();
+    if (!r)
+        return {}; // not remembered: the role may still come later in a read
+    RoleTranslation::Facts facts;
+    facts.role = *r;
+    if (RoleTranslation::needsParentRole(*r) && budget_->allows()) {
+        GError *error = nullptr;
+        AtspiAccessible *parent = atspi_accessible_get_parent(element_, &error);
+        if (!failed(error) && parent) {
+            const AXNode parentNode(parent, budget_);
+            facts.parentRole = parentNode.role();
+        }
+        if (parent)
+            g_object_unref(parent);
+    }
+    if (RoleTranslation::needsStates(*r)) {
+        facts.hasPopup = hasState(ATSPI_STATE_HAS_POPUP);
+        facts.editable = hasState(ATSPI_STATE_EDITABLE);
+        facts.multiLine = hasState(ATSPI_STATE_MULTI_LINE);
+    }
+    if (RoleTranslation::needsAttributes(*r))
+        facts.search = objectAttribute("xml-roles").value_or(QString()).contains("search");
+    translated_ = RoleTranslation::translate(facts);
+    return *translated_;
+}
+
+std::optional<QString> AXNode::name() const
+{
+    if (!budget_->allows())
+        return std::nullopt;
+    GError *error = nullptr;
+    gchar *raw = atspi_accessible_get_name(element_, &error);
+    if (failed(error)) {
+        g_free(raw);
+        return std::nullopt;
+    }
+    return takeText(raw);
+}
+
+std::optional<QString> AXNode::visibleText() const
+{
+    // Only labels and headings show their text as their value; fields that
+    // take input never have theirs read.
+    const QString r = translatedRole().role;
+    if (r != QLatin1String("AXStaticText") && r != QLatin1String("AXHeading"))
+        return std::nullopt;
+    if (hasState(ATSPI_STATE_EDITABLE) || !budget_->allows())
+        return std::nullopt;
+    if (auto n = name())
+        return n;
+    if (!budget_->allows())
+        return std::nullopt;
+    AtspiText *text = atspi_accessible_get_text_iface(element_);
+    if (!text)
+        return std::nullopt;
+    std::optional<QString> result;
+    GError *error = nullptr;
+    const gint count = atspi_text_get_character_count(text, &error);
+    if (!failed(error) && count > 0 && budget_->allows()) {
+        gchar *raw = atspi_text_get_text(text, 0, std::min(count, maxTextLength), &error);
+        if (failed(error))
+            g_free(raw);
+        else
+            result = takeText(raw);
+    }
+    g_object_unref(text);
+    return result;
+}
+
+std::optional<QString> AXNode::attribute(const QString &attributeName) const
+{
+    if (attributeName == QLatin1String("AXRole")) {
+        const QString r = translatedRole().role;
+        return r.isEmpty() ? std::nullopt : std::optional(r);
+    }
+    if (attributeName == QLatin1String("AXSubrole"))
+        return translatedRole().subrole;
+    if (attributeName == QLatin1String("AXTitle"))
+        return name();
+    if (attributeName == QLatin1String("AXValue"))
+        return visibleText();
+    if (attributeName == QLatin1String("AXDescription")) {
+        if (!budget_->allows())
+            return std::nullopt;
+        GError *error = nullptr;
+        gchar *raw = atspi_accessible_get_description(element_, &error);
+        if (failed(error)) {
+            g_free(raw);
+            return std::nullopt;
+        }
+        return takeText(raw);
+    }
+    if (attributeName == QLatin1String("AXRoleDescription")) {
+        if (!budget_->allows())
+            return std::nullopt;
+        GError *error = nullptr;
+        gchar *raw = atspi_accessible_get_localized_role_name(element_, &error);
+        if (failed(error)) {
+            g_free(raw);
+            return std::nullopt;
+        }
+        return takeText(raw);
+    }
+    if (attributeName == QLatin1String("AXPlaceholderValue"))
+        return objectAttribute("placeholder-text");
+    return std::nullopt;
+}
+
+AccessibilityNodePtr AXNode::parent() const
+{
+    // The application is the top: above it lies only the desktop list.
+    if (role() == ATSPI_ROLE_APPLICATION || !budget_->allows())
+        return nullptr;
+    GError *error = nullptr;
+    AtspiAccessible *parent = atspi_accessible_get_parent(element_, &error);
+    if (failed(error)) {
+        if (parent)
+            g_object_unref(parent);
+        return nullptr;
+    }
+    return wrap(parent);
+}
+
+AccessibilityNodePtr AXNode::titleElement() const
+{
+    if (!budget_->allows())
+        return nullptr;
+    GError *error = nullptr;
+    GArray *relations = atspi_accessible_get_relation_set(element_, &error);
+    if (failed(error) || !relations) {
+        if (relations)
+            g_array_free(relations, TRUE);
+        return nullptr;
+    }
+    AtspiAccessible *label = nullptr;
+    for (guint i = 0; i < relations->len; ++i) {
+        AtspiRelation *relation = g_array_index(relations, AtspiRelation *, i);
+        if (!label && atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY
+            && atspi_relation_get_n_targets(relation) > 0)
+            label = atspi_relation_get_target(relation, 0);
+        g_object_unref(relation);
+    }
+    g_array_free(relations, TRUE);
+    return wrap(label);
+}
+
+QList<AccessibilityNodePtr> AXNode::children() const
+{
+    QList<AccessibilityNodePtr> result;
+    if (!budget_->allows())
+        return result;
+    GError *error = nullptr;
+    const gint count = atspi_accessible_get_child_count(element_, &error);
+    if (failed(error))
+        return {};
+    for (gint i = 0; i < std::min(count, maxChildren); ++i) {
+        if (!budget_->allows())
+            return {};
+        AtspiAccessible *child = atspi_accessible_get_child_at_index(element_, i, &error);
+        if (failed(error)) {
+            if (child)
+                g_object_unref(child);
+            return {};
+        }
+        if (child)
+            result.append(wrap(child));
+    }
+    return result;
+}
+
+quint64 AXNode::elementHash(AtspiAccessible *element)
+{
+    const AtspiObject *object = ATSPI_OBJECT(element);
+    QByteArray key;
+    if (object->app && object->app->bus_name)
+        key = object->app->bus_name;
+    key += '\n';
+    if (object->path)
+        key += object->path;
+    return quint64(qHash(key, size_t(0)));
+}
+
+} // namespace tavelrow

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ElementSource.h"
+#include "platform/WindowLookup.h"
+
+#include <memory>
+
+namespace tavelrow {
+
+class FocusTracker;
+
+// Reads live controls of other applications over AT-SPI. GUI thread only.
+//
+// The element at a point is found through the window under it: the window's
+// process names the application, the application's showing top-level that
+// matches the window is searched down to the deepest element at the point.
+// A point on one of our own windows is refused before any accessibility
+// message is sent: our own toolkit would have to answer on the very thread
+// that is waiting.
+class AXReader : public ElementSource {
+public:
+    using Hit = ElementHit;
+
+    // `windows` must outlive the reader. `readBudgetMs` bounds one whole
+    // read; each message is bounded by the 0.4 s message time-out besides.
+    explicit AXReader(WindowLookup &windows, int readBudgetMs = 1000);
+    ~AXReader() override;
+
+    std::optional<ElementHit> elementAtPoint(double x, double y) override;
+    std::optional<ElementHit> focusedElement() override;
+
+private:
+    WindowLookup &windows_;
+    int readBudgetMs_;
+    std::unique_ptr<FocusTracker> focus_;
+};
+
+} // namespace tavelrow
