@@ -30,6 +30,12 @@ bool selectionOwned(const QByteArray &selection)
 DesktopHelper::DesktopHelper(const QString &program, const QStringList &arguments,
                              const QByteArray &selection)
 {
+    // One already does the job (for example the harness's own window
+    // manager): use that one.
+    if (selectionOwned(selection)) {
+        ready_ = true;
+        return;
+    }
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.start(program, arguments);
     if (!process_.waitForStarted(10000))
@@ -53,7 +59,7 @@ DesktopHelper::~DesktopHelper()
 
 bool DesktopHelper::isRunning() const
 {
-    return ready_ && process_.state() == QProcess::Running;
+    return ready_ && (process_.state() == QProcess::Running || process_.program().isEmpty());
 }
 
 // A window manager owns WM_S<screen>; a compositing manager _NET_WM_CM_S<screen>.

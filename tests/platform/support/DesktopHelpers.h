@@ -9,6 +9,7 @@ namespace tavelrow::live {
 // A helper program of the desktop (window manager, compositing manager)
 // running for the lifetime of the object. The constructor returns once the
 // program has taken over its job on the display, or isRunning() is false.
+// When another program already does that job, it is used instead.
 class DesktopHelper {
 public:
     ~DesktopHelper();
