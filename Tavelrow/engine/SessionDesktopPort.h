@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Tavelrow/engine/ports/DesktopPort.h"
+
+namespace tavelrow {
+
+class DesktopServices;
+
+// The application model's desktop requests handed to the session's file
+// manager and default applications.
+class SessionDesktopPort final : public DesktopPort {
+public:
+    explicit SessionDesktopPort(DesktopServices &services);
+
+    // The one instance of the process. Created on first use and never
+    // destroyed.
+    static SessionDesktopPort &shared();
+
+    void revealInFileManager(const QString &path) override;
+    void openUrl(const QUrl &url) override;
+
+private:
+    DesktopServices &m_services;
+};
+
+} // namespace tavelrow
