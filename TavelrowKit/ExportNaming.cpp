@@ -1,13 +1,12 @@
 #include "TavelrowKit/ExportNaming.h"
 
+#include "TavelrowKit/DateText.h"
 #include "TavelrowKit/Recording.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
 #include <QList>
 #include <QTextBoundaryFinder>
 
-#include <cmath>
+#include <algorithm>
 
 namespace tavelrow::ExportNaming {
 
@@ -63,20 +62,6 @@ QString cut(const QString &text, int maxCharacters, qsizetype maxBytes)
     return text.left(kept);
 }
 
-// The locale's long date pattern without the weekday: "dddd, MMMM d, yyyy"
-// becomes "MMMM d, yyyy".
-QString longDateFormat(const QLocale &locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression leading(QStringLiteral("^d{3,4}[\\s,.]*"));
-    static const QRegularExpression trailing(QStringLiteral("[\\s,.]*d{3,4}"));
-    if (format.contains(leading))
-        format.remove(leading);
-    else
-        format.remove(trailing);
-    return format.trimmed();
-}
-
 } // namespace
 
 QString fileName(const QString &title)
@@ -110,14 +95,8 @@ QString imageName(qint64 n, qint64 total)
 
 QString subtitle(const Recording &recording, const QLocale &locale, const QTimeZone &zone)
 {
-    const double seconds = recording.created.unixSeconds();
-    const qint64 msecs = std::isfinite(seconds) ? static_cast<qint64>(std::floor(seconds * 1000)) : 0;
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(msecs, zone);
-    const QString day = locale.toString(when.date(), longDateFormat(locale));
-    const QString time = locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));
-    const QString joiner = locale.language() == QLocale::English ? QStringLiteral(" at ")
-                                                                  : QStringLiteral(" ");
-    return recording.stepCountText() + QStringLiteral(", recorded ") + day + joiner + time;
+    return recording.stepCountText() + QStringLiteral(", recorded ")
+        + DateText::dateAndTime(recording.created, DateText::MonthName::full, locale, zone);
 }
 
 } // namespace tavelrow::ExportNaming
