@@ -1,0 +1,247 @@
+#include "Tavelrow/engine/StepRecorder.h"
+
+#include "TavelrowKit/Captions.h"
+#include "platform/ElementSource.h"
+#include "platform/InputModifiers.h"
+#include "platform/Permissions.h"
+#include "platform/RunningApplications.h"
+#include "platform/SecureInput.h"
+#include "platform/StillCapture.h"
+#include "platform/WindowLookup.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QThread>
+#include <QUuid>
+
+namespace tavelrow {
+
+namespace {
+
+// On Linux Alt and Super combinations are shortcuts too, like Ctrl.
+constexpr quint32 shortcutModifiers = InputModifier::control | InputModifier::alt | InputModifier::super;
+
+bool onGuiThread()
+{
+    return QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+StepRecorder::StepRecorder(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_jobs(this)
+{
+    if (m_services.ownPid == 0)
+        m_services.ownPid = qint32(QCoreApplication::applicationPid());
+    if (!m_services.clock)
+        m_services.clock = systemClock();
+}
+
+StepRecorder::~StepRecorder()
+{
+    stop();
+}
+
+void StepRecorder::configure(int maxWidth, bool recordTyping, StepHandler onStep,
+                             DoubleClickHandler onDoubleClick)
+{
+    m_maxWidth = maxWidth;
+    m_recordTyping = recordTyping;
+    m_onStep = std::move(onStep);
+    m_onDoubleClick = std::move(onDoubleClick);
+}
+
+bool StepRecorder::start()
+{
+    stop();
+    if (!m_services.permissions.accessibilityEnabled()
+        || !m_services.permissions.screenCaptureAllowed())
+        return false;
+    m_typing.reset();
+    m_watchingMouse = m_services.input.watchMouse([this](const MouseDown &down) { mousePressed(down); });
+    if (m_recordTyping)
+        m_watchingKeys = m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
+    return isWatching();
+}
+
+void StepRecorder::stop()
+{
+    if (isWatching())
+        m_services.input.stopWatching();
+    m_watchingMouse = false;
+    m_watchingKeys = false;
+    m_typing.reset();
+}
+
+void StepRecorder::afterQueuedJobs(std::function<void()> then)
+{
+    m_jobs.afterQueuedJobs(std::move(then));
+}
+
+void StepRecorder::mousePressed(const MouseDown &down)
+{
+    Q_ASSERT(onGuiThread());
+    const StepKind kind = down.button == MouseDown::Button::Right
+            || (down.modifiers & InputModifier::control)
+        ? StepKind::rightClick
+        : StepKind::click;
+    // X gives the pointer position with the origin at the top left already.
+    handleClick(kind, down.clickCount, down.position.x(), down.position.y(), down.inOwnWindow);
+}
+
+void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow)
+{
+    if (!m_watchingMouse)
+        return;
+    // Every click ends the typing run, dropped ones included, so typing into
+    // the same field after a click makes a new typing step.
+    m_typing.reset();
+    const Date time = m_services.clock();
+
+    // Our own windows are never recorded, and never asked for their
+    // controls: the accessibility bridge of this process would have to
+    // answer on the thread that is asking. Checked before the double-click
+    // hand-off too, so a double click on our window cannot turn an earlier
+    // click in another application into a double click.
+    if (inOwnWindow || m_services.windows.isOwnWindowAt(x, y))
+        return;
+
+    if (kind == StepKind::click && clickCount >= 2) {
+        m_jobs.enqueue([this, time](JobChain::Done done) {
+            if (m_onDoubleClick)
+                m_onDoubleClick(time);
+            done();
+        });
+        return;
+    }
+
+    const std::optional<WindowHit> window = m_services.windows.windowUnderPoint(x, y);
+    const std::optional<ElementHit> element = m_services.elements.elementAtPoint(x, y);
+
+    std::optional<qint32> pid;
+    if (element)
+        pid = element->pid;
+    else if (window)
+        pid = window->pid;
+    if (pid && *pid == m_services.ownPid)
+        return;
+    const std::optional<RunningApplication> app =
+        pid ? m_services.applications.application(*pid) : std::nullopt;
+
+    Click click;
+    click.kind = kind;
+    click.window = window;
+    click.x = x;
+    click.y = y;
+    click.maxWidth = m_maxWidth;
+    click.appName = app ? app->name : window && window->owner ? *window->owner : QString();
+    click.element = element ? std::optional<ElementInfo>(element->info) : std::nullopt;
+    click.caption = Captions::caption(kind, click.element, click.appName);
+    click.bundleID = app ? app->identifier : std::nullopt;
+    if (element && element->info.windowTitle)
+        click.windowTitle = element->info.windowTitle;
+    else if (window)
+        click.windowTitle = window->title;
+    click.date = time;
+
+    m_jobs.enqueue([this, click](JobChain::Done done) { runClickJob(click, std::move(done)); });
+}
+
+void StepRecorder::runClickJob(const Click &click, JobChain::Done done)
+{
+    auto finish = [this, click, done](std::optional<CapturedStill> still) {
+        // A picture that could not be made leaves no click point either: the
+        // point would refer to a picture that does not exist.
+        if (still && still->png.isEmpty())
+            still.reset();
+        Step step(QUuid::createUuid(), click.kind, click.caption, QString(), std::nullopt,
+                  still ? std::optional<NormPoint>(still->click) : std::nullopt, {},
+                  click.appName, click.bundleID, click.windowTitle, click.date, click.element);
+        deliver(std::move(step), still ? std::optional<QByteArray>(still->png) : std::nullopt);
+        done();
+    };
+
+    QFuture<std::optional<CapturedStill>> capture =
+        m_services.capture.captureStill(click.window, click.maxWidth, click.x, click.y);
+    if (!capture.isValid()) {
+        finish(std::nullopt);
+        return;
+    }
+    capture
+        .then(this,
+              [finish](QFuture<std::optional<CapturedStill>> f) {
+                  std::optional<CapturedStill> still;
+                  try {
+                      if (f.resultCount() > 0)
+                          still = f.result();
+                  } catch (...) {
+                      still.reset();
+                  }
+                  finish(still);
+              })
+        .onCanceled(this, [finish] { finish(std::nullopt); });
+}
+
+void StepRecorder::keyPressed(const KeyDown &down)
+{
+    Q_ASSERT(onGuiThread());
+    // Which key it was is never looked at.
+    handleKey((down.modifiers & shortcutModifiers) != 0, down.inOwnWindow);
+}
+
+void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
+{
+    if (!m_watchingKeys || !m_recordTyping)
+        return;
+    if (m_services.secureInput.isSecureInputActive()) {
+        if (!isShortcut)
+            m_typing.reset();
+        return;
+    }
+    if (isShortcut)
+        return;
+    // Typing into our own windows is not recorded; deciding it here also
+    // keeps the accessibility read below away from this process.
+    if (inOwnWindow)
+        return;
+
+    const std::optional<ElementHit> focused = m_services.elements.focusedElement();
+    const std::optional<RunningApplication> front = m_services.applications.frontmost();
+    std::optional<qint32> pid;
+    if (focused)
+        pid = focused->pid;
+    else if (front)
+        pid = front->pid;
+    if (!pid || *pid == m_services.ownPid)
+        return;
+    if (focused && focused->info.isSecure) {
+        m_typing.reset();
+        return;
+    }
+    const qint64 target = focused ? focused->identity : qint64(*pid);
+    if (m_typing.current == target)
+        return;
+    m_typing.current = target;
+
+    const std::optional<RunningApplication> app = m_services.applications.application(*pid);
+    const QString appName = app ? app->name : QString();
+    const std::optional<ElementInfo> element =
+        focused ? std::optional<ElementInfo>(focused->info) : std::nullopt;
+    Step step(QUuid::createUuid(), StepKind::typing, Captions::caption(StepKind::typing, element, appName),
+              QString(), std::nullopt, std::nullopt, {}, appName,
+              app ? app->identifier : std::nullopt,
+              element ? element->windowTitle : std::nullopt, m_services.clock(), element);
+    m_jobs.enqueue([this, step](JobChain::Done done) {
+        deliver(step, std::nullopt);
+        done();
+    });
+}
+
+void StepRecorder::deliver(Step step, std::optional<QByteArray> png)
+{
+    if (m_onStep)
+        m_onStep(std::move(step), std::move(png));
+}
+
+} // namespace tavelrow

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Tavelrow/engine/JobChain.h"
+#include "Tavelrow/engine/ports/RecorderPort.h"
+#include "TavelrowKit/Date.h"
+#include "TavelrowKit/TypingTracker.h"
+#include "platform/ElementHit.h"
+#include "platform/GlobalInput.h"
+#include "platform/WindowHit.h"
+
+#include <QObject>
+
+namespace tavelrow {
+
+class ElementSource;
+class Permissions;
+class RunningApplications;
+class SecureInput;
+class StillCapture;
+class WindowLookup;
+
+// Watches mouse and key presses aimed at other applications while a
+// recording is live and turns them into steps: every click into a click
+// step with a still picture, every switch of typing to another field into
+// one typing step, and the second click of a double click into a hand-off
+// that lets the model turn the step before it into a double-click step.
+//
+// What lies under a click (window, control, application) is read when the
+// press arrives; only the picture is taken later, by a job. Jobs run one at
+// a time in press order, each after the whole previous job, its picture
+// included, so results reach the callbacks in the order of the user's
+// actions.
+class StepRecorder final : public QObject, public RecorderPort {
+    Q_OBJECT
+public:
+    // The services it reads from; they must outlive the recorder.
+    struct Services {
+        GlobalInput &input;
+        WindowLookup &windows;
+        ElementSource &elements;
+        StillCapture &capture;
+        RunningApplications &applications;
+        SecureInput &secureInput;
+        Permissions &permissions;
+        Clock clock = systemClock();
+        qint32 ownPid = 0;  // 0: this process
+    };
+
+    explicit StepRecorder(Services services, QObject *parent = nullptr);
+    ~StepRecorder() override;
+
+    // The one recorder of the process, on the live X display and
+    // accessibility bus. Created on first use and never destroyed.
+    static StepRecorder &shared();
+
+    void configure(int maxWidth, bool recordTyping, StepHandler onStep,
+                   DoubleClickHandler onDoubleClick) override;
+    // Stops first; false without both permissions or when no kind of press
+    // can be watched. Key presses are watched only when typing is recorded.
+    bool start() override;
+    // Queued jobs are not cancelled and still deliver.
+    void stop() override;
+    void afterQueuedJobs(std::function<void()> then) override;
+
+    bool isWatching() const { return m_watchingMouse || m_watchingKeys; }
+    int maxWidth() const { return m_maxWidth; }
+    bool recordTyping() const { return m_recordTyping; }
+    const TypingTracker &typing() const { return m_typing; }
+
+private:
+    struct Click {
+        StepKind kind;
+        std::optional<WindowHit> window;
+        double x, y;
+        int maxWidth;
+        QString caption, appName;
+        std::optional<QString> bundleID, windowTitle;
+        Date date;
+        std::optional<ElementInfo> element;
+    };
+
+    void mousePressed(const MouseDown &down);
+    void keyPressed(const KeyDown &down);
+    void handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow);
+    void handleKey(bool isShortcut, bool inOwnWindow);
+    void runClickJob(const Click &click, JobChain::Done done);
+    void deliver(Step step, std::optional<QByteArray> png);
+
+    Services m_services;
+    StepHandler m_onStep;
+    DoubleClickHandler m_onDoubleClick;
+    int m_maxWidth = 2400;
+    bool m_recordTyping = true;
+    bool m_watchingMouse = false;
+    bool m_watchingKeys = false;
+    TypingTracker m_typing;
+    JobChain m_jobs;
+};
+
+} // namespace tavelrow

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/GlobalInput.h"
+
+namespace tavelrow {
+
+// Presses made up by a test. A press is handed to the handler at once when
+// that kind of press is watched, and dropped otherwise.
+class FakeGlobalInput final : public GlobalInput {
+public:
+    bool refuseMouse = false;
+    bool refuseKeys = false;
+
+    bool watchMouse(MouseHandler handler) override
+    {
+        if (refuseMouse)
+            return false;
+        m_mouse = std::move(handler);
+        return true;
+    }
+
+    bool watchKeys(KeyHandler handler) override
+    {
+        if (refuseKeys)
+            return false;
+        m_keys = std::move(handler);
+        return true;
+    }
+
+    void stopWatching() override
+    {
+        m_mouse = nullptr;
+        m_keys = nullptr;
+    }
+
+    bool watchingMouse() const { return bool(m_mouse); }
+    bool watchingKeys() const { return bool(m_keys); }
+
+    void press(const MouseDown &down)
+    {
+        if (m_mouse)
+            m_mouse(down);
+    }
+
+    void press(const KeyDown &down)
+    {
+        if (m_keys)
+            m_keys(down);
+    }
+
+private:
+    MouseHandler m_mouse;
+    KeyHandler m_keys;
+};
+
+} // namespace tavelrow

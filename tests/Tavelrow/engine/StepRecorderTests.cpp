@@ -1,0 +1,557 @@
+#include "Tavelrow/engine/StepRecorder.h"
+#include "TavelrowKit/Captions.h"
+#include "platform/InputModifiers.h"
+#include "platform/fake/FakeElementSource.h"
+#include "platform/fake/FakeGlobalInput.h"
+#include "platform/fake/FakePermissions.h"
+#include "platform/fake/FakeRunningApplications.h"
+#include "platform/fake/FakeSecureInput.h"
+#include "platform/fake/FakeStillCapture.h"
+#include "platform/fake/FakeWindowLookup.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tavelrow;
+
+namespace {
+
+constexpr qint32 ownPid = 500;
+constexpr qint32 editorPid = 4242;
+constexpr qint32 browserPid = 4343;
+constexpr int patience = 5000;
+
+// What reached the model, in order: a step with its picture, or the time of
+// a double click.
+struct Delivery {
+    std::optional<Step> step;
+    std::optional<QByteArray> png;
+    std::optional<Date> doubleClick;
+};
+
+ElementHit button(const QString &name, qint32 pid = editorPid, qint64 identity = 11)
+{
+    ElementInfo info;
+    info.role = QStringLiteral("AXButton");
+    info.name = name;
+    info.windowTitle = QStringLiteral("Report.txt");
+    return ElementHit{info, pid, identity};
+}
+
+ElementHit field(const QString &name, qint64 identity, bool secure = false, qint32 pid = editorPid)
+{
+    ElementInfo info;
+    info.role = QStringLiteral("AXTextField");
+    info.subrole = secure ? std::optional<QString>(QStringLiteral("AXSecureTextField")) : std::nullopt;
+    info.name = name;
+    info.windowTitle = QStringLiteral("Sign in");
+    info.isSecure = secure;
+    return ElementHit{info, pid, identity};
+}
+
+class StepRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WindowHit editor;
+        editor.id = 0x400001;
+        editor.pid = editorPid;
+        editor.bounds = {0, 0, 800, 600};
+        editor.title = QStringLiteral("Report.txt - Editor");
+        editor.owner = QStringLiteral("editor");
+        WindowHit ours = editor;
+        ours.id = 0x600001;
+        ours.pid = ownPid;
+        ours.bounds = {1000, 0, 200, 200};
+        ours.title = QStringLiteral("Tavelrow");
+        windows.windows = {ours, editor};
+        windows.ownPid = ownPid;
+
+        apps.applications.insert(editorPid, {editorPid, QStringLiteral("Text Editor"),
+                                             QStringLiteral("org.example.Editor")});
+        apps.applications.insert(browserPid, {browserPid, QStringLiteral("Browser"), std::nullopt});
+        apps.applications.insert(ownPid, {ownPid, QStringLiteral("Tavelrow"), std::nullopt});
+        apps.frontmostPid = editorPid;
+
+        elements.atPoint = [](double x, double) -> std::optional<ElementHit> {
+            if (x < 800)
+                return button(QStringLiteral("Save"));
+            return std::nullopt;
+        };
+        capture.result = CapturedStill{QByteArray("PNGDATA"), NormPoint{0.25, 0.5}};
+
+        configure();
+    }
+
+    void configure(int maxWidth = 2400, bool typing = true)
+    {
+        recorder.configure(
+            maxWidth, typing,
+            [this](Step step, std::optional<QByteArray> png) {
+                delivered.push_back({std::move(step), std::move(png), std::nullopt});
+            },
+            [this](Date date) { delivered.push_back({std::nullopt, std::nullopt, date}); });
+    }
+
+    void click(QPoint at, int count = 1, MouseDown::Button b = MouseDown::Button::Left,
+               quint32 modifiers = 0, bool own = false)
+    {
+        input.press(MouseDown{b, count, at, modifiers, own});
+    }
+
+    void type(int keys = 1, quint32 modifiers = 0, bool own = false)
+    {
+        for (int i = 0; i < keys; ++i)
+            input.press(KeyDown{modifiers, own});
+    }
+
+    // Lets queued jobs run until `n` deliveries have arrived.
+    bool waitFor(size_t n)
+    {
+        return QTest::qWaitFor([&] { return delivered.size() >= n; }, patience);
+    }
+
+    // Lets every job queued so far run; true when the chain drained.
+    bool settle()
+    {
+        bool drained = false;
+        recorder.afterQueuedJobs([&] { drained = true; });
+        return QTest::qWaitFor([&] { return drained; }, patience);
+    }
+
+    std::vector<Step> steps() const
+    {
+        std::vector<Step> out;
+        for (const Delivery &d : delivered)
+            if (d.step)
+                out.push_back(*d.step);
+        return out;
+    }
+
+    FakeGlobalInput input;
+    FakeWindowLookup windows;
+    FakeElementSource elements;
+    FakeStillCapture capture;
+    FakeRunningApplications apps;
+    FakeSecureInput secure;
+    FakePermissions permissions;
+    Date now{700000000.0};
+    StepRecorder recorder{{input, windows, elements, capture, apps, secure, permissions,
+                           [this] { return now; }, ownPid}};
+    std::vector<Delivery> delivered;
+};
+
+// --- starting and stopping ---------------------------------------------
+
+TEST_F(StepRecorderTest, StartNeedsBothPermissions)
+{
+    for (auto [accessibility, screen] : {std::pair{false, true}, {true, false}, {false, false}}) {
+        permissions.accessibility = accessibility;
+        permissions.screenCapture = screen;
+        EXPECT_FALSE(recorder.start());
+        EXPECT_FALSE(input.watchingMouse());
+        EXPECT_FALSE(input.watchingKeys());
+    }
+}
+
+TEST_F(StepRecorderTest, StartSucceedsWhenAnyKindOfPressCanBeWatched)
+{
+    struct Case {
+        bool refuseMouse, refuseKeys, typing, started, mouse, keys;
+    };
+    for (const Case c : {Case{false, false, true, true, true, true},
+                         Case{false, false, false, true, true, false},  // typing off: no key watch
+                         Case{true, false, true, true, false, true},
+                         Case{false, true, true, true, true, false},
+                         Case{true, true, true, false, false, false},
+                         Case{true, false, false, false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.refuseMouse << c.refuseKeys << c.typing);
+        recorder.stop();
+        input.refuseMouse = c.refuseMouse;
+        input.refuseKeys = c.refuseKeys;
+        configure(2400, c.typing);
+        EXPECT_EQ(recorder.start(), c.started);
+        EXPECT_EQ(recorder.isWatching(), c.started);
+        EXPECT_EQ(input.watchingMouse(), c.mouse);
+        EXPECT_EQ(input.watchingKeys(), c.keys);
+    }
+}
+
+TEST_F(StepRecorderTest, QueuedJobsStillDeliverAfterStopButNewPressesDoNot)
+{
+    ASSERT_TRUE(recorder.start());
+    capture.holdCaptures = true;
+    click({100, 100});
+    recorder.stop();
+    click({120, 100});
+    type(3);
+
+    bool finished = false;
+    recorder.afterQueuedJobs([&] { finished = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.requests.size() == 1; }, patience));
+    EXPECT_FALSE(finished);
+    capture.finish(0, capture.result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_TRUE(delivered[0].step);
+}
+
+TEST_F(StepRecorderTest, WaitingWithNothingQueuedReturnsAtOnce)
+{
+    bool ran = false;
+    recorder.afterQueuedJobs([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+// --- clicks ------------------------------------------------------------
+
+TEST_F(StepRecorderTest, AClickBecomesOneStepWithItsPicture)
+{
+    configure(1600);
+    ASSERT_TRUE(recorder.start());
+    const Date clickTime = now;
+    click({100, 200});
+    now = Date{clickTime.secondsSinceReference + 30};  // the job runs later
+    ASSERT_TRUE(waitFor(1));
+    ASSERT_TRUE(settle());
+
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_TRUE(delivered[0].step);
+    const Step &step = *delivered[0].step;
+    EXPECT_FALSE(step.id.isNull());
+    EXPECT_EQ(step.kind, StepKind::click);
+    EXPECT_EQ(step.caption, Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
+    EXPECT_EQ(step.autoCaption, step.caption);
+    EXPECT_EQ(step.note, QString());
+    EXPECT_FALSE(step.image);
+    EXPECT_EQ(step.click, (NormPoint{0.25, 0.5}));
+    EXPECT_TRUE(step.redactions.isEmpty());
+    EXPECT_EQ(step.appName, "Text Editor");
+    EXPECT_EQ(step.bundleID, "org.example.Editor");
+    EXPECT_EQ(step.windowTitle, "Report.txt");  // the element's window title comes first
+    EXPECT_EQ(step.date, clickTime);
+    EXPECT_EQ(step.element, button("Save").info);
+    EXPECT_EQ(delivered[0].png, QByteArray("PNGDATA"));
+
+    ASSERT_EQ(capture.requests.size(), 1);
+    EXPECT_EQ(capture.requests[0].window, windows.windows[1]);
+    EXPECT_EQ(capture.requests[0].maxWidth, 1600);
+    EXPECT_EQ(capture.requests[0].x, 100);
+    EXPECT_EQ(capture.requests[0].y, 200);
+}
+
+TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
+{
+    using B = MouseDown::Button;
+    struct Case {
+        const char *name;
+        B button;
+        quint32 modifiers;
+        int count;
+        std::optional<StepKind> step;  // none: a double-click hand-off
+    };
+    const Case cases[] = {
+        {"left", B::Left, 0, 1, StepKind::click},
+        {"right", B::Right, 0, 1, StepKind::rightClick},
+        {"ctrl-left", B::Left, InputModifier::control, 1, StepKind::rightClick},
+        {"right twice", B::Right, 0, 2, StepKind::rightClick},
+        {"ctrl-left twice", B::Left, InputModifier::control, 2, StepKind::rightClick},
+        {"shift-left", B::Left, InputModifier::shift, 1, StepKind::click},
+        {"alt-left", B::Left, InputModifier::alt, 1, StepKind::click},
+        {"left twice", B::Left, 0, 2, std::nullopt},
+        {"left three times", B::Left, 0, 3, std::nullopt},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        click({100, 100}, c.count, c.button, c.modifiers);
+        ASSERT_TRUE(waitFor(1));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(delivered.size(), 1u);
+        if (c.step) {
+            ASSERT_TRUE(delivered[0].step);
+            EXPECT_EQ(delivered[0].step->kind, *c.step);
+            EXPECT_EQ(delivered[0].step->caption,
+                      Captions::caption(*c.step, button("Save").info, "Text Editor"));
+        } else {
+            EXPECT_EQ(delivered[0].doubleClick, now);
+        }
+    }
+}
+
+TEST_F(StepRecorderTest, ADoubleClickGivesOneStepThenTheHandOff)
+{
+    ASSERT_TRUE(recorder.start());
+    click({100, 100}, 1);
+    const Date first = now;
+    now = Date{first.secondsSinceReference + 0.2};
+    click({100, 100}, 2);
+    const Date second = now;
+    now = Date{first.secondsSinceReference + 0.4};
+    click({100, 100}, 3);
+    ASSERT_TRUE(waitFor(3));
+    ASSERT_TRUE(settle());
+
+    ASSERT_EQ(delivered.size(), 3u);
+    ASSERT_TRUE(delivered[0].step);
+    EXPECT_EQ(delivered[0].step->date, first);
+    EXPECT_EQ(delivered[1].doubleClick, second);
+    EXPECT_EQ(delivered[2].doubleClick, now);
+    // The second and third clicks read nothing.
+    EXPECT_EQ(elements.pointReads, 1);
+    EXPECT_EQ(capture.requests.size(), 1);
+}
+
+// One picture at a time, in click order: the second picture is only asked
+// for once the first is done, and results never overtake each other.
+TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
+{
+    elements.atPoint = [](double x, double) -> std::optional<ElementHit> {
+        return button(x < 300 ? QStringLiteral("First") : QStringLiteral("Second"));
+    };
+    capture.holdCaptures = true;
+    ASSERT_TRUE(recorder.start());
+    click({100, 100});
+    click({100, 100}, 2);  // its hand-off waits for the first picture too
+    click({400, 100});
+    type(1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.requests.size() == 1; }, patience));
+    QTest::qWait(20);  // give a wrongly eager chain the chance to ask again
+    EXPECT_EQ(capture.requests.size(), 1);
+    EXPECT_TRUE(delivered.empty());
+
+    capture.finish(0, CapturedStill{QByteArray("ONE"), {0.1, 0.1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.requests.size() == 2; }, patience));
+    EXPECT_EQ(delivered.size(), 2u);
+    capture.finish(1, CapturedStill{QByteArray("TWO"), {0.2, 0.2}});
+    ASSERT_TRUE(waitFor(4));
+
+    ASSERT_EQ(delivered.size(), 4u);
+    EXPECT_EQ(delivered[0].step->element->name, "First");
+    EXPECT_EQ(delivered[0].png, QByteArray("ONE"));
+    EXPECT_TRUE(delivered[1].doubleClick);
+    EXPECT_EQ(delivered[2].step->element->name, "Second");
+    EXPECT_EQ(delivered[2].png, QByteArray("TWO"));
+    EXPECT_EQ(delivered[3].step->kind, StepKind::typing);
+}
+
+TEST_F(StepRecorderTest, AClickWithoutPictureHasNoClickPoint)
+{
+    for (const std::optional<CapturedStill> &result :
+         {std::optional<CapturedStill>(), std::optional<CapturedStill>(CapturedStill{QByteArray(), {0.5, 0.5}})}) {
+        SCOPED_TRACE(result ? "empty picture" : "no picture");
+        delivered.clear();
+        capture.result = result;
+        ASSERT_TRUE(recorder.start());
+        click({100, 100});
+        ASSERT_TRUE(waitFor(1));
+        ASSERT_TRUE(delivered[0].step);
+        EXPECT_FALSE(delivered[0].png);
+        EXPECT_FALSE(delivered[0].step->click);
+        EXPECT_EQ(delivered[0].step->kind, StepKind::click);
+    }
+}
+
+TEST_F(StepRecorderTest, NamesComeFromTheElementTheApplicationOrTheWindow)
+{
+    struct Case {
+        const char *name;
+        bool element, window, knownApp;
+        QString appName;
+        std::optional<QString> bundleID, windowTitle;
+    };
+    const Case cases[] = {
+        {"element and app", true, true, true, "Text Editor", "org.example.Editor", "Report.txt"},
+        {"window only", false, true, true, "Text Editor", "org.example.Editor", "Report.txt - Editor"},
+        {"unknown app: window owner", false, true, false, "editor", std::nullopt, "Report.txt - Editor"},
+        {"nothing at all", false, false, true, "", std::nullopt, std::nullopt},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        elements.atPoint = [c](double, double) -> std::optional<ElementHit> {
+            return c.element ? std::optional<ElementHit>(button("Save")) : std::nullopt;
+        };
+        const QPoint at = c.window ? QPoint(100, 100) : QPoint(900, 900);
+        if (!c.knownApp)
+            apps.applications.remove(editorPid);
+        click(at);
+        ASSERT_TRUE(waitFor(1));
+        const Step &step = *delivered[0].step;
+        EXPECT_EQ(step.appName, c.appName);
+        EXPECT_EQ(step.bundleID, c.bundleID);
+        EXPECT_EQ(step.windowTitle, c.windowTitle);
+        EXPECT_EQ(step.caption,
+                  Captions::caption(StepKind::click,
+                                    c.element ? std::optional<ElementInfo>(button("Save").info) : std::nullopt,
+                                    c.appName));
+    }
+}
+
+// --- our own process -----------------------------------------------------
+
+TEST_F(StepRecorderTest, ClicksOnOurOwnWindowsMakeNoStepButEndTheTypingRun)
+{
+    struct Case {
+        const char *name;
+        QPoint at;
+        bool flagged;  // the input source saw our window under the pointer
+        std::optional<ElementHit> element;
+        bool readsElement;  // only when the window did not tell already
+    };
+    const Case cases[] = {
+        {"pointer on our window", {100, 100}, true, button("Save"), false},
+        {"our window in front there", {1100, 100}, false, button("Save"), false},
+        {"our element", {100, 100}, false, button("Save", ownPid), true},
+    };
+    elements.focused = field("Name", 77);
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        elements.atPoint = [c](double, double) { return c.element; };
+        type();
+        ASSERT_TRUE(recorder.typing().current);
+        const int readsBefore = elements.pointReads;
+        click(c.at, 1, MouseDown::Button::Left, 0, c.flagged);
+        EXPECT_FALSE(recorder.typing().current);
+        // A double click on our window hands nothing off either; only the
+        // window can tell, as the second click reads no element.
+        if (!c.readsElement)
+            click(c.at, 2, MouseDown::Button::Left, 0, c.flagged);
+        EXPECT_EQ(elements.pointReads - readsBefore, c.readsElement ? 1 : 0);
+    }
+    ASSERT_TRUE(settle());
+    for (const Delivery &d : delivered) {
+        ASSERT_TRUE(d.step);
+        EXPECT_EQ(d.step->kind, StepKind::typing);
+    }
+    EXPECT_EQ(capture.requests.size(), 0);
+}
+
+// --- typing --------------------------------------------------------------
+
+TEST_F(StepRecorderTest, TypingMakesOneStepPerFieldAndAfterEveryClick)
+{
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Name", 77);
+    const Date firstKey = now;
+    type(5);
+    now = Date{firstKey.secondsSinceReference + 3};
+    type(20);
+    elements.focused = field("City", 78);
+    type(3);
+    click({100, 100});
+    type(2);
+    ASSERT_TRUE(waitFor(4));
+    ASSERT_TRUE(settle());
+
+    const std::vector<Step> made = steps();
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[0].kind, StepKind::typing);
+    EXPECT_EQ(made[0].element, field("Name", 77).info);
+    EXPECT_EQ(made[0].caption, Captions::caption(StepKind::typing, field("Name", 77).info, "Text Editor"));
+    EXPECT_EQ(made[0].date, firstKey);
+    EXPECT_EQ(made[0].appName, "Text Editor");
+    EXPECT_EQ(made[0].bundleID, "org.example.Editor");
+    EXPECT_EQ(made[0].windowTitle, "Sign in");
+    EXPECT_FALSE(made[0].click);
+    EXPECT_FALSE(delivered[0].png);
+    EXPECT_EQ(made[1].element->name, "City");
+    EXPECT_EQ(made[2].kind, StepKind::click);
+    EXPECT_EQ(made[3].element->name, "City");  // same field, but after a click
+}
+
+TEST_F(StepRecorderTest, ShortcutsMakeNoStepAndKeepTheRun)
+{
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Name", 77);
+    type();
+    for (quint32 modifiers : {InputModifier::control, InputModifier::alt, InputModifier::super,
+                              InputModifier::control | InputModifier::shift}) {
+        elements.focused = field("City", 78);  // even into another field
+        type(1, modifiers);
+    }
+    elements.focused = field("Name", 77);
+    type(1, InputModifier::shift);  // capitals are typing
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(steps().size(), 1u);
+    EXPECT_EQ(recorder.typing().current, 77);
+}
+
+TEST_F(StepRecorderTest, PasswordFieldsAndTheScreenLockerMakeNoStep)
+{
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Name", 77);
+    type();
+    elements.focused = field("Password", 79, true);
+    type(8);
+    EXPECT_FALSE(recorder.typing().current);  // the password field ended the run
+    elements.focused = field("Name", 77);
+    type();  // so the same field again is a new step
+
+    secure.active = true;
+    type(1, InputModifier::control);  // a shortcut leaves the run alone
+    EXPECT_EQ(recorder.typing().current, 77);
+    type(4);
+    EXPECT_FALSE(recorder.typing().current);
+    secure.active = false;
+    type();
+    ASSERT_TRUE(settle());
+
+    const std::vector<Step> made = steps();
+    ASSERT_EQ(made.size(), 3u);
+    for (const Step &s : made)
+        EXPECT_EQ(s.element->name, "Name");
+}
+
+TEST_F(StepRecorderTest, WhereTheFocusIsDecidesTheTarget)
+{
+    struct Case {
+        const char *name;
+        std::optional<ElementHit> focused;
+        std::optional<qint32> front;
+        bool flaggedOwn;
+        bool step;
+        QString appName;
+    };
+    const Case cases[] = {
+        {"focused field", field("Name", 77), editorPid, false, true, "Text Editor"},
+        {"no element: the front app", std::nullopt, browserPid, false, true, "Browser"},
+        {"neither", std::nullopt, std::nullopt, false, false, ""},
+        {"our own field", field("Search", 90, false, ownPid), editorPid, false, false, ""},
+        {"no element, we are in front", std::nullopt, ownPid, false, false, ""},
+        {"our window has the focus", field("Name", 77), editorPid, true, false, ""},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        recorder.stop();
+        ASSERT_TRUE(recorder.start());
+        elements.focused = c.focused;
+        apps.frontmostPid = c.front;
+        type(1, 0, c.flaggedOwn);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(delivered.size(), c.step ? 1u : 0u);
+        if (c.step) {
+            EXPECT_EQ(delivered[0].step->appName, c.appName);
+            EXPECT_EQ(delivered[0].step->element, c.focused ? std::optional(c.focused->info) : std::nullopt);
+        }
+    }
+}
+
+TEST_F(StepRecorderTest, NoTypingStepsWhenTypingIsNotRecorded)
+{
+    configure(2400, false);
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Name", 77);
+    type(5);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(elements.focusReads, 0);
+}
+
+} // namespace
