@@ -1,7 +1,7 @@
 // A small Qt Widgets program that the live tests click into and read.
 //
 //   tavelrow-test-target [--window-title TEXT] [--at X,Y] [--color #RRGGBB]
-//                        [--opacity FRACTION]
+//                        [--opacity FRACTION] [--size W,H]
 //
 // Once its window is on screen it prints one JSON line on stdout:
 //   {"event":"shown","pid":N,"title":"...","window":[x,y,w,h],
@@ -33,13 +33,18 @@ int main(int argc, char **argv)
     QCommandLineOption at("at", "Top-left corner of the window.", "x,y", "100,80");
     QCommandLineOption color("color", "Colour of the swatch.", "colour", "#c82aa0");
     QCommandLineOption opacity("opacity", "Window opacity, 0 to 1.", "fraction", "1");
-    parser.addOptions({title, at, color, opacity});
+    QCommandLineOption size("size", "Size of the window (default 640,460).", "w,h");
+    parser.addOptions({title, at, color, opacity, size});
     parser.process(app);
 
     const QStringList corner = parser.value(at).split(',');
     const QPoint topLeft(corner.value(0).toInt(), corner.value(1).toInt());
 
     TargetWindow window(parser.value(title), QColor(parser.value(color)));
+    if (parser.isSet(size)) {
+        const QStringList wh = parser.value(size).split(',');
+        window.setFixedSize(wh.value(0).toInt(), wh.value(1).toInt());
+    }
     window.move(topLeft);
     window.setWindowOpacity(parser.value(opacity).toDouble());
     window.show();
