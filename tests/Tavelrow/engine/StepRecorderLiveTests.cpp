@@ -46,9 +46,18 @@ protected:
             wm.emplace();
         target = std::make_unique<TargetProcess>(QStringList{"--at", "60,60"});
         ASSERT_TRUE(target->waitShown());
-        // The target answers over AT-SPI once its window can be read.
-        const QPoint button = target->widget("button").center();
-        ASSERT_TRUE(waitUntil([&] { return elements.elementAtPoint(button.x(), button.y()).has_value(); }));
+        // The target answers over AT-SPI once its window can be read; under a
+        // window manager the window may still move after it first shows, so
+        // its widgets' places are asked again until the name field reads
+        // where they say it is.
+        ASSERT_TRUE(waitUntil([&] {
+            target->send("geometry");
+            if (!target->waitEvent("geometry", 2000))
+                return false;
+            const QPoint p = target->widget("nameField").center();
+            const std::optional<ElementHit> hit = elements.elementAtPoint(p.x(), p.y());
+            return hit && hit->info.name == "Name";
+        }));
         ASSERT_TRUE(recorder.start());
     }
 
