@@ -1,6 +1,7 @@
 // The step recorder against the real X server and accessibility bus, with
 // the target program as the other application; run under scripts/harness.
 
+#include "Tavelrow/engine/Hotkeys.h"
 #include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/Captions.h"
 #include "platform/DesktopEntries.h"
@@ -225,6 +226,23 @@ TEST_F(StepRecorderLive, ClicksOnOurOwnWindowsMakeNoStep)
     clickAndWait(target->widget("button").center(), 1);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].step->element->name, "Save");
+}
+
+// The process-wide instances put the live services together.
+class SharedInstancesLive : public LiveTest {};
+
+TEST_F(SharedInstancesLive, RecorderAndShortcutWorkOnTheSession)
+{
+    StepRecorder &recorder = StepRecorder::shared();
+    EXPECT_EQ(&recorder, &StepRecorder::shared());
+    EXPECT_TRUE(recorder.start());
+    recorder.stop();
+    EXPECT_FALSE(recorder.isWatching());
+
+    Hotkeys &hotkeys = Hotkeys::shared();
+    EXPECT_TRUE(hotkeys.registerHotkey(15, 14, [] {}));
+    hotkeys.unregisterHotkey();
+    EXPECT_FALSE(hotkeys.isRegistered());
 }
 
 } // namespace
