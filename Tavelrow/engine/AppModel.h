@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <latch>
 #include <map>
@@ -187,13 +188,14 @@ public:
     // Stops and throws the live recording away with everything still
     // arriving for it.
     void discardRecording();
-    // A finished step from the recorder, for the recording it was started
-    // for. Stored (picture first) while that recording still takes steps;
-    // dropped, without writing its picture, otherwise.
-    void appendStep(const QUuid &recordingID, Step step, const std::optional<QByteArray> &png);
-    // The second click of a double click: may turn that recording's last
-    // step into a double-click step.
-    void applyDoubleClick(const QUuid &recordingID, Date secondClick);
+    // A finished step from the recorder. It belongs to the oldest recording
+    // the recorder may still deliver for (recordings started later queue
+    // their jobs behind that one's); stored there, picture first, while that
+    // recording takes steps, else dropped without writing its picture.
+    void appendStep(Step step, const std::optional<QByteArray> &png);
+    // The second click of a double click: may turn the last step of the
+    // recording it belongs to into a double-click step.
+    void applyDoubleClick(Date secondClick);
     // Whether arriving steps are still stored into this recording: it is
     // live, or stopped and waiting for its last pictures.
     bool isTakingSteps(const QUuid &recordingID) const;
@@ -272,9 +274,10 @@ private:
     void finishRecording(const QUuid &id);
     // Removes the steps dated at or after `from` from a recording.
     void dropStepsFrom(const QUuid &id, Date from);
-    // Whether a step (or double click) at `date` still belongs to the
-    // recording.
-    bool accepts(const QUuid &id, Date date) const;
+    // The recording an arriving step or double click made at `date` goes
+    // to; nothing when it is to be dropped.
+    std::optional<QUuid> stepTarget(Date date) const;
+    void dropStepTarget(const QUuid &id);
     void exportDidFinish(int number, const ExportOutcome &outcome);
     // Removes pictures no step uses any more, or the whole folder; held back
     // while an export of the recording may still read them.
@@ -301,10 +304,19 @@ private:
     QTimer *m_noticeTask = nullptr;
     QHash<QString, QImage> m_images;
 
-    // Recordings whose arriving steps are stored: the live one and those
-    // stopped but still waiting for their last pictures. The value is the
-    // moment from which steps are dropped (stopping from the tray menu).
-    std::map<QUuid, std::optional<Date>> m_takingSteps;
+    // The recordings the recorder may still deliver steps for, in the order
+    // they were started: the live one last, before it those stopped or
+    // discarded whose last jobs have not all run. The recorder runs its jobs
+    // in order and the finish (or removal) of a recording waits behind that
+    // recording's jobs, so arriving steps belong to the first one here.
+    struct StepTarget {
+        QUuid id;
+        // False once discarded: what still arrives for it is dropped.
+        bool takesSteps = true;
+        // Steps from this moment on are dropped (stopping from the tray menu).
+        std::optional<Date> droppedFrom;
+    };
+    std::deque<StepTarget> m_stepTargets;
 
     ExportChooser m_exportChooser;
     // The exports running now, by a number of their own.

@@ -38,32 +38,28 @@ void AppModel::startRecording()
     const QUuid id = recording.id;
     editRecordings([&](QList<Recording> &list) { list.prepend(recording); });
     setLiveID(id);
-    m_takingSteps[id] = std::nullopt;
+    m_stepTargets.push_back(StepTarget{id, true, std::nullopt});
 
     RecorderPort *recorder = m_ports.recorder;
     bool started = false;
     if (recorder) {
-        // Each handler is bound to this recording: the recorder's jobs keep
-        // the handlers they were queued with, so pictures of an earlier
-        // recording still being taken never land in this one.
         QPointer<AppModel> model(this);
         // A hand-edited file may hold any number; 0 or less means no cap.
         const int width = int(std::clamp<qint64>(m_config.maxImageWidth, 0, std::numeric_limits<int>::max()));
         recorder->configure(
-            width,
-            m_config.recordTyping,
-            [model, id](Step step, std::optional<QByteArray> png) {
+            width, m_config.recordTyping,
+            [model](Step step, std::optional<QByteArray> png) {
                 if (model)
-                    model->appendStep(id, std::move(step), png);
+                    model->appendStep(std::move(step), png);
             },
-            [model, id](Date secondClick) {
+            [model](Date secondClick) {
                 if (model)
-                    model->applyDoubleClick(id, secondClick);
+                    model->applyDoubleClick(secondClick);
             });
         started = recorder->start();
     }
     if (!started) {
-        m_takingSteps.erase(id);
+        dropStepTarget(id);
         editRecordings([&](QList<Recording> &list) {
             list.removeIf([&](const Recording &r) { return r.id == id; });
         });
@@ -90,7 +86,10 @@ void AppModel::stopRecording(std::optional<Date> menuOpened)
     if (!id)
         return;
     if (menuOpened) {
-        m_takingSteps[*id] = menuOpened;
+        for (StepTarget &target : m_stepTargets) {
+            if (target.id == *id)
+                target.droppedFrom = menuOpened;
+        }
         dropStepsFrom(*id, *menuOpened);
     }
     QPointer<AppModel> model(this);
@@ -106,7 +105,7 @@ void AppModel::stopRecording(std::optional<Date> menuOpened)
 
 void AppModel::finishRecording(const QUuid &id)
 {
-    m_takingSteps.erase(id);
+    dropStepTarget(id);
     if (m_liveID == id)
         setLiveID(std::nullopt);
     const std::optional<Recording> recording = recordingWithID(id);
@@ -134,11 +133,15 @@ void AppModel::discardRecording()
     setIsRecording(false);
     setLiveID(std::nullopt);
     // From here on its late steps are dropped without writing their pictures.
-    m_takingSteps.erase(id);
+    for (StepTarget &target : m_stepTargets) {
+        if (target.id == id)
+            target.takesSteps = false;
+    }
     QPointer<AppModel> model(this);
     const auto remove = [model, id] {
         if (!model)
             return;
+        model->dropStepTarget(id);
         model->deleteRecording(id, true);
         model->showNotice(QStringLiteral("Recording discarded."));
     };
@@ -150,28 +153,37 @@ void AppModel::discardRecording()
 
 bool AppModel::isTakingSteps(const QUuid &recordingID) const
 {
-    return m_takingSteps.count(recordingID) > 0;
+    return std::any_of(m_stepTargets.begin(), m_stepTargets.end(), [&](const StepTarget &target) {
+        return target.id == recordingID && target.takesSteps;
+    });
 }
 
-bool AppModel::accepts(const QUuid &id, Date date) const
+void AppModel::dropStepTarget(const QUuid &id)
 {
-    const auto found = m_takingSteps.find(id);
-    if (found == m_takingSteps.end())
-        return false;
-    const std::optional<Date> &droppedFrom = found->second;
-    return !droppedFrom || date < *droppedFrom;
+    std::erase_if(m_stepTargets, [&](const StepTarget &target) { return target.id == id; });
 }
 
-void AppModel::appendStep(const QUuid &recordingID, Step step, const std::optional<QByteArray> &png)
+std::optional<QUuid> AppModel::stepTarget(Date date) const
 {
-    if (!accepts(recordingID, step.date))
+    if (m_stepTargets.empty())
+        return std::nullopt;
+    const StepTarget &target = m_stepTargets.front();
+    if (!target.takesSteps || (target.droppedFrom && date >= *target.droppedFrom))
+        return std::nullopt;
+    return target.id;
+}
+
+void AppModel::appendStep(Step step, const std::optional<QByteArray> &png)
+{
+    const std::optional<QUuid> recordingID = stepTarget(step.date);
+    if (!recordingID)
         return;
-    const auto index = indexOfRecording(recordingID);
+    const auto index = indexOfRecording(*recordingID);
     if (!index)
         return;
     if (png) {
         try {
-            step.image = m_store.saveImage(*png, recordingID, step.id);
+            step.image = m_store.saveImage(*png, *recordingID, step.id);
         } catch (const std::exception &) {
             // The step is kept without its picture.
             step.image.reset();
@@ -183,14 +195,15 @@ void AppModel::appendStep(const QUuid &recordingID, Step step, const std::option
         recording.steps.append(std::move(step));
         recording.updated = arrived;
     });
-    scheduleSave(recordingID);
+    scheduleSave(*recordingID);
 }
 
-void AppModel::applyDoubleClick(const QUuid &recordingID, Date secondClick)
+void AppModel::applyDoubleClick(Date secondClick)
 {
-    if (!accepts(recordingID, secondClick))
+    const std::optional<QUuid> recordingID = stepTarget(secondClick);
+    if (!recordingID)
         return;
-    updateRecording(recordingID, [&](Recording &recording) { recording.mergeDoubleClick(secondClick, m_clock); });
+    updateRecording(*recordingID, [&](Recording &recording) { recording.mergeDoubleClick(secondClick, m_clock); });
 }
 
 void AppModel::dropStepsFrom(const QUuid &id, Date from)

@@ -22,10 +22,7 @@ public:
     virtual ~RecorderPort() = default;
 
     // Set before every start; the handlers stay set after stop so jobs still
-    // queued deliver their results. Each job keeps the handlers that were
-    // set when it was queued: a job of an earlier recording that finishes
-    // after the next start still delivers to that earlier recording's
-    // handlers, never to the new ones.
+    // queued deliver their results (through the handlers set at that time).
     virtual void configure(int maxWidth, bool recordTyping, StepHandler onStep,
                            DoubleClickHandler onDoubleClick) = 0;
     // Starts watching; false when nothing could be watched.
@@ -33,7 +30,8 @@ public:
     // Stops watching; jobs already queued still run.
     virtual void stop() = 0;
     // Runs `then` on the GUI thread once every job queued so far has
-    // finished (right away when none is pending).
+    // finished (right away when none is pending), and before any job queued
+    // after this call delivers.
     virtual void afterQueuedJobs(std::function<void()> then) = 0;
 };
 

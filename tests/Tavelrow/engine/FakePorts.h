@@ -129,15 +129,16 @@ public:
             m_chain.append(std::move(then));
     }
 
-    // A click or key seen while watching: a job that delivers the step to
-    // the handler set now, like the real recorder. Ignored when not watching.
+    // A click or key seen while watching: a job that, like the real
+    // recorder's, delivers through the handler set when it runs. Ignored
+    // when not watching.
     void step(Step step, std::optional<QByteArray> png = std::nullopt)
     {
         if (!watching)
             return;
-        queue([handler = onStep, step = std::move(step), png = std::move(png)] {
-            if (handler)
-                handler(step, png);
+        queue([this, step = std::move(step), png = std::move(png)] {
+            if (onStep)
+                onStep(step, png);
         });
     }
     // The second click of a double click.
@@ -145,9 +146,9 @@ public:
     {
         if (!watching)
             return;
-        queue([handler = onDoubleClick, time] {
-            if (handler)
-                handler(time);
+        queue([this, time] {
+            if (onDoubleClick)
+                onDoubleClick(time);
         });
     }
     int pendingJobs() const { return int(m_chain.size()); }
