@@ -261,8 +261,12 @@ void write(const Recording &recording, const QString &path, const PictureLoader 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
-    // Output that cannot be set up leaves an empty document, as data() does.
-    render(recording, loader, style, &file);
+    // An export that could not draw its document must not leave an empty
+    // file behind and look like it worked.
+    if (!render(recording, loader, style, &file)) {
+        file.cancelWriting();
+        throw FileError(path, QStringLiteral("The PDF document could not be written."));
+    }
     if (!file.commit())
         throw FileError(path, file.errorString());
 }

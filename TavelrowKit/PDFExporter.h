@@ -29,7 +29,8 @@ QByteArray data(const Recording &recording, const PictureLoader &loader,
                 const MarkStyle &style = MarkStyle{});
 
 // Writes the document to the file atomically, one picture in memory at a
-// time. Throws FileError; on failure the file is left as it was.
+// time. Throws FileError, also when the document could not be drawn; on
+// failure the file is left as it was.
 void write(const Recording &recording, const QString &path, const PictureLoader &loader,
            const MarkStyle &style = MarkStyle{});
 
