@@ -29,6 +29,20 @@ bool failed(GError *&error)
     return true;
 }
 
+// One string property of an element, read with an atspi getter; absent
+// when the call fails or the text is empty.
+std::optional<QString> readText(AtspiAccessible *element,
+                                gchar *(*getter)(AtspiAccessible *, GError **))
+{
+    GError *error = nullptr;
+    gchar *raw = getter(element, &error);
+    if (failed(error)) {
+        g_free(raw);
+        return std::nullopt;
+    }
+    return takeText(raw);
+}
+
 // The longest static text read for a label's value.
 constexpr int maxTextLength = 512;
 
@@ -128,13 +142,7 @@ std::optional<QString> AXNode::name() const
 {
     if (!budget_->allows())
         return std::nullopt;
-    GError *error = nullptr;
-    gchar *raw = atspi_accessible_get_name(element_, &error);
-    if (failed(error)) {
-        g_free(raw);
-        return std::nullopt;
-    }
-    return takeText(raw);
+    return readText(element_, &atspi_accessible_get_name);
 }
 
 std::optional<QString> AXNode::visibleText() const
@@ -182,24 +190,12 @@ std::optional<QString> AXNode::attribute(const QString &attributeName) const
     if (attributeName == QLatin1String("AXDescription")) {
         if (!budget_->allows())
             return std::nullopt;
-        GError *error = nullptr;
-        gchar *raw = atspi_accessible_get_description(element_, &error);
-        if (failed(error)) {
-            g_free(raw);
-            return std::nullopt;
-        }
-        return takeText(raw);
+        return readText(element_, &atspi_accessible_get_description);
     }
     if (attributeName == QLatin1String("AXRoleDescription")) {
         if (!budget_->allows())
             return std::nullopt;
-        GError *error = nullptr;
-        gchar *raw = atspi_accessible_get_localized_role_name(element_, &error);
-        if (failed(error)) {
-            g_free(raw);
-            return std::nullopt;
-        }
-        return takeText(raw);
+        return readText(element_, &atspi_accessible_get_localized_role_name);
     }
     if (attributeName == QLatin1String("AXPlaceholderValue"))
         return objectAttribute("placeholder-text");

@@ -13,14 +13,18 @@
 
 namespace tavelrow::x11 {
 
-// A reply owned the way xcb hands it out (malloc'ed).
+struct FreeReply {
+    void operator()(void *p) const { std::free(p); }
+};
+
+// A reply, error or event owned the way xcb hands it out (malloc'ed).
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using Reply = std::unique_ptr<T, FreeReply>;
 
 template <typename T>
 Reply<T> reply(T *raw)
 {
-    return Reply<T>(raw, &std::free);
+    return Reply<T>(raw);
 }
 
 // One connection to the X server of $DISPLAY, owned by one thread at a time.
@@ -36,6 +40,8 @@ public:
     xcb_screen_t *screen() const { return screen_; }
     xcb_window_t root() const { return screen_ ? screen_->root : XCB_NONE; }
     int screenNumber() const { return screenNumber_; }
+    // The socket, for watching it for events; -1 once the connection failed.
+    int fd() const { return connection_ ? xcb_get_file_descriptor(connection_) : -1; }
 
     // The atom of a name, asked once and remembered.
     xcb_atom_t atom(const char *name);
@@ -51,7 +57,7 @@ public:
     bool hasProperty(xcb_window_t window, xcb_atom_t property);
 
     // Drops queued events and errors of requests whose replies were not
-    // wanted; the connection never listens for events.
+    // wanted; for a connection that listens for no events.
     void drainEvents();
 
     // Whether a client owns the selection (for example _NET_WM_CM_S0).

@@ -1,5 +1,7 @@
 #include "platform/x11/X11InputReader.h"
 
+#include "platform/x11/XkbSupport.h"
+
 #include <xcb/res.h>
 #include <xcb/xinput.h>
 
@@ -10,14 +12,14 @@
 
 namespace tavelrow {
 
-using xcbutil::own;
+using x11::reply;
 
 X11InputReader::X11InputReader() = default;
 X11InputReader::~X11InputReader() = default;
 
 bool X11InputReader::open()
 {
-    m_connection = std::make_unique<xcbutil::Connection>();
+    m_connection = std::make_unique<x11::X11Connection>();
     if (!m_connection->isValid())
         return false;
     xcb_connection_t *c = m_connection->get();
@@ -25,27 +27,22 @@ bool X11InputReader::open()
     const xcb_query_extension_reply_t *xi = xcb_get_extension_data(c, &xcb_input_id);
     if (!xi || !xi->present)
         return false;
-    auto xiVersion = own(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    auto xiVersion = reply(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!xiVersion || xiVersion->major_version < 2)
         return false;
     m_xiOpcode = xi->major_opcode;
 
     const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
     if (res && res->present) {
-        auto version = own(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+        auto version = reply(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
         m_haveRes = version
             && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
     }
 
-    m_xkbFirstEvent = xcbutil::enableXkb(c);
-    if (m_xkbFirstEvent >= 0) {
-        const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY
-            | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-        const uint16_t mapParts = 0xff;
-        xcb_xkb_select_events_details_t details{};
-        xcb_xkb_select_events_aux(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts,
-                                  mapParts, &details);
-    }
+    m_xkbFirstEvent = x11::enableXkb(c);
+    if (m_xkbFirstEvent >= 0)
+        x11::selectXkbEvents(c, XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY
+                                    | XCB_XKB_EVENT_TYPE_MAP_NOTIFY);
     m_keymap.load(c, m_xkbFirstEvent >= 0);
     loadPointerMapping();
     loadModifierState();
@@ -84,7 +81,7 @@ void X11InputReader::select(bool mouse, bool keys, ClickLimits limits, quint64 g
         mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
     xcb_input_xi_select_events(c, m_connection->root(), 1, &mask.head);
     // A round trip, so presses made after this returns are seen.
-    own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     // Events the round trip read ahead are handled from the event loop.
     QTimer::singleShot(0, this, &X11InputReader::readEvents);
 }
@@ -94,7 +91,7 @@ void X11InputReader::readEvents()
     if (!m_connection || !m_connection->isValid())
         return;
     xcb_connection_t *c = m_connection->get();
-    while (auto event = own(xcb_poll_for_event(c)))
+    while (auto event = reply(xcb_poll_for_event(c)))
         handleEvent(event.get());
 }
 
@@ -140,7 +137,7 @@ void X11InputReader::buttonPressed(quint32 physicalButton, quint32 time)
         return;
 
     xcb_connection_t *c = m_connection->get();
-    auto pointer = own(xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr));
+    auto pointer = reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr));
     if (!pointer)
         return;
     MouseDown down;
@@ -160,7 +157,7 @@ void X11InputReader::keyPressed(xcb_keycode_t keycode)
     xcb_connection_t *c = m_connection->get();
     KeyDown down;
     down.modifiers = m_keymap.modifiersFromMask(m_modifierState);
-    auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     down.inOwnWindow = focus && ownedByThisProcess(focus->focus);
     if (onKey)
         onKey(down, m_generation);
@@ -175,7 +172,7 @@ bool X11InputReader::pointerPathIsOwn(xcb_window_t under)
     for (int depth = 0; under != XCB_WINDOW_NONE && depth < 8; ++depth) {
         if (ownedByThisProcess(under))
             return true;
-        auto pointer = own(xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr));
+        auto pointer = reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr));
         if (!pointer)
             return false;
         under = pointer->child;
@@ -190,10 +187,10 @@ bool X11InputReader::ownedByThisProcess(xcb_window_t window)
         return false;
     xcb_connection_t *c = m_connection->get();
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto reply = own(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    if (!reply)
+    auto ids = reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!ids)
         return false;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
          xcb_res_client_id_value_next(&it)) {
         if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
             || xcb_res_client_id_value_value_length(it.data) < 1)
@@ -206,12 +203,12 @@ bool X11InputReader::ownedByThisProcess(xcb_window_t window)
 void X11InputReader::loadPointerMapping()
 {
     xcb_connection_t *c = m_connection->get();
-    auto reply = own(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    auto mapping = reply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
     m_buttonMap.clear();
-    if (!reply)
+    if (!mapping)
         return;
-    const uint8_t *map = xcb_get_pointer_mapping_map(reply.get());
-    m_buttonMap.assign(map, map + xcb_get_pointer_mapping_map_length(reply.get()));
+    const uint8_t *map = xcb_get_pointer_mapping_map(mapping.get());
+    m_buttonMap.assign(map, map + xcb_get_pointer_mapping_map_length(mapping.get()));
 }
 
 void X11InputReader::loadModifierState()
@@ -219,7 +216,7 @@ void X11InputReader::loadModifierState()
     if (m_xkbFirstEvent < 0)
         return;
     xcb_connection_t *c = m_connection->get();
-    auto state = own(xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    auto state = reply(xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     if (state)
         m_modifierState = state->mods;
 }

@@ -1,5 +1,7 @@
 #include "platform/x11/X11KeyGrab.h"
 
+#include "platform/x11/XkbSupport.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -7,29 +9,25 @@
 
 namespace tavelrow {
 
-using xcbutil::own;
+using x11::reply;
 
 X11KeyGrab::X11KeyGrab(QObject *parent)
-    : QObject(parent), m_connection(std::make_unique<xcbutil::Connection>())
+    : QObject(parent), m_connection(std::make_unique<x11::X11Connection>())
 {
     if (!m_connection->isValid())
         return;
     xcb_connection_t *c = m_connection->get();
 
-    m_xkbFirstEvent = xcbutil::enableXkb(c);
+    m_xkbFirstEvent = x11::enableXkb(c);
     if (m_xkbFirstEvent >= 0) {
         const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-        auto flags = own(xcb_xkb_per_client_flags_reply(
+        auto flags = reply(xcb_xkb_per_client_flags_reply(
             c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
         if (!flags || !(flags->value & flag))
             qWarning("X11KeyGrab: no detectable auto-repeat; holding the shortcut repeats it");
 
-        const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY
-            | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_NAMES_NOTIFY;
-        const uint16_t mapParts = 0xff;
-        xcb_xkb_select_events_details_t details{};
-        xcb_xkb_select_events_aux(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts,
-                                  mapParts, &details);
+        x11::selectXkbEvents(c, XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
+                                    | XCB_XKB_EVENT_TYPE_NAMES_NOTIFY);
     }
     m_map.load(c, m_xkbFirstEvent >= 0);
     xcb_flush(c);
@@ -49,7 +47,7 @@ X11KeyGrab::~X11KeyGrab()
 
 bool X11KeyGrab::isConnected() const
 {
-    return m_connection->isValid() && !xcb_connection_has_error(m_connection->get());
+    return m_connection->isValid();
 }
 
 void X11KeyGrab::setPressHandler(std::function<void()> handler)
@@ -77,7 +75,7 @@ void X11KeyGrab::release()
     // Wait for the server, so the combination is free for others as soon as
     // this returns.
     xcb_connection_t *c = m_connection->get();
-    own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     scheduleRead();
 }
 
@@ -102,7 +100,7 @@ bool X11KeyGrab::grabOnServer(quint32 keyCode, quint32 modifiers)
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies)
-        if (auto error = own(xcb_request_check(c, cookie)))
+        if (auto error = reply(xcb_request_check(c, cookie)))
             refused = true;
 
     for (quint16 m : masks)
@@ -139,7 +137,7 @@ void X11KeyGrab::readEvents()
     xcb_connection_t *c = m_connection->get();
     bool mappingChanged = false;
     QPointer<X11KeyGrab> self(this);
-    while (auto event = own(xcb_poll_for_event(c))) {
+    while (auto event = reply(xcb_poll_for_event(c))) {
         handleEvent(event.get(), mappingChanged);
         if (!self)
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GlobalKeyGrab.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/XKeyboardMap.h"
 
 #include <QObject>
@@ -46,7 +47,7 @@ private:
     void refreshAfterMappingChange();
     void scheduleRead();
 
-    std::unique_ptr<xcbutil::Connection> m_connection;
+    std::unique_ptr<x11::X11Connection> m_connection;
     QSocketNotifier *m_notifier = nullptr;
     int m_xkbFirstEvent = -1;
     XKeyboardMap m_map;

@@ -2,12 +2,14 @@
 
 #include "platform/InputModifiers.h"
 #include "platform/KeyPositions.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/XkbSupport.h"
 
 #include <vector>
 
 namespace tavelrow {
 
-using xcbutil::own;
+using x11::reply;
 
 namespace {
 
@@ -34,21 +36,21 @@ void XKeyboardMap::load(xcb_connection_t *c, bool xkbEnabled)
 
     if (xkbEnabled) {
         const uint32_t which = XCB_XKB_NAME_DETAIL_KEY_NAMES | XCB_XKB_NAME_DETAIL_KEY_ALIASES;
-        auto reply = own(xcb_xkb_get_names_reply(
+        auto names = reply(xcb_xkb_get_names_reply(
             c, xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, which), nullptr));
-        if (reply) {
+        if (names) {
             xcb_xkb_get_names_value_list_t list{};
             xcb_xkb_get_names_value_list_unpack(
-                xcb_xkb_get_names_value_list(reply.get()), reply->nTypes, reply->indicators,
-                reply->virtualMods, reply->groupNames, reply->nKeys, reply->nKeyAliases,
-                reply->nRadioGroups, reply->which, &list);
-            for (int i = 0; i < reply->nKeys; ++i) {
-                const int keycode = reply->firstKey + i;
+                xcb_xkb_get_names_value_list(names.get()), names->nTypes, names->indicators,
+                names->virtualMods, names->groupNames, names->nKeys, names->nKeyAliases,
+                names->nRadioGroups, names->which, &list);
+            for (int i = 0; i < names->nKeys; ++i) {
+                const int keycode = names->firstKey + i;
                 if (keycode < 256 && list.keyNames)
                     m_names[keycode] = keyName(list.keyNames[i].name);
             }
             // An alias names a key the table may know only by its alias.
-            for (int i = 0; i < reply->nKeyAliases && list.keyAliases; ++i) {
+            for (int i = 0; i < names->nKeyAliases && list.keyAliases; ++i) {
                 const QByteArray real = keyName(list.keyAliases[i].real);
                 const QByteArray alias = keyName(list.keyAliases[i].alias);
                 if (KeyPositions::forXkbName(real))
@@ -64,9 +66,9 @@ void XKeyboardMap::load(xcb_connection_t *c, bool xkbEnabled)
     const xcb_setup_t *setup = xcb_get_setup(c);
     const xcb_keycode_t minKey = setup->min_keycode;
     const xcb_keycode_t maxKey = setup->max_keycode;
-    auto mapping = own(xcb_get_keyboard_mapping_reply(
+    auto mapping = reply(xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, minKey, uint8_t(maxKey - minKey + 1)), nullptr));
-    auto modmap = own(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    auto modmap = reply(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
     if (!mapping || !modmap)
         return;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/x11/XcbSupport.h"
-
 #include <QByteArray>
 #include <array>
 #include <bitset>
 #include <optional>
+
+#include <xcb/xcb.h>
 
 namespace tavelrow {
 

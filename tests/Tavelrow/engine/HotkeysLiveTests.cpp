@@ -3,6 +3,7 @@
 #include "Tavelrow/engine/Hotkeys.h"
 #include "platform/GlobalKeyGrab.h"
 #include "platform/InputModifiers.h"
+#include "platform/x11/XkbSupport.h"
 #include "x11/SyntheticInput.h"
 
 #include <QProcess>
@@ -62,13 +63,13 @@ protected:
     {
         xcb_connection_t *c = input.connection();
         const quint16 mask = input.keymap().modifierMask(ctrlAltSuper);
-        auto error = xcbutil::own(xcb_request_check(
+        auto error = x11::reply(xcb_request_check(
             c, xcb_grab_key_checked(c, 1, input.root(), mask, key, XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC)));
         if (error)
             return false;
         xcb_ungrab_key(c, key, input.root(), mask);
-        xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         return true;
     }
 
@@ -78,7 +79,7 @@ protected:
     std::pair<int, int> controls()
     {
         xcb_connection_t *c = input.connection();
-        auto reply = xcbutil::own(xcb_xkb_get_controls_reply(
+        auto reply = x11::reply(xcb_xkb_get_controls_reply(
             c, xcb_xkb_get_controls(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
         if (!reply)
             return {660, 40};
@@ -98,16 +99,16 @@ TEST_F(HotkeysLive, HoldingTheKeysFiresOnce)
     // First make sure the server repeats a held key at all; otherwise this
     // test could not tell a repeat-proof grab from a lucky one.
     {
-        xcbutil::Connection probe;
+        x11::X11Connection probe;
         xcb_connection_t *c = probe.get();
         const quint16 mask = input.keymap().modifierMask(ctrlAltSuper);
-        ASSERT_FALSE(xcbutil::own(xcb_request_check(
+        ASSERT_FALSE(x11::reply(xcb_request_check(
             c, xcb_grab_key_checked(c, 1, probe.root(), mask, r, XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC))));
         pressShortcut(r, 4);
-        xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         int probePresses = 0;
-        while (auto event = xcbutil::own(xcb_poll_for_event(c)))
+        while (auto event = x11::reply(xcb_poll_for_event(c)))
             if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
                 ++probePresses;
         ASSERT_GT(probePresses, 1) << "the display does not auto-repeat held keys";
@@ -145,11 +146,11 @@ TEST_F(HotkeysLive, RefusedWhileAnotherClientHoldsTheCombination)
     ASSERT_TRUE(hotkeys->registerHotkey(keyR, InputModifier::control | InputModifier::alt,
                                         [this] { ++fired; }));
 
-    xcbutil::Connection other;
+    x11::X11Connection other;
     xcb_connection_t *c = other.get();
     const xcb_keycode_t r = input.keycode(keyR);
     const quint16 mask = input.keymap().modifierMask(ctrlAltSuper);
-    ASSERT_FALSE(xcbutil::own(xcb_request_check(
+    ASSERT_FALSE(x11::reply(xcb_request_check(
         c, xcb_grab_key_checked(c, 1, other.root(), mask, r, XCB_GRAB_MODE_ASYNC,
                                 XCB_GRAB_MODE_ASYNC))));
 
@@ -158,10 +159,10 @@ TEST_F(HotkeysLive, RefusedWhileAnotherClientHoldsTheCombination)
     // Nothing of the refused attempt is left behind on the server: once the
     // other client lets go, the combination is free for anyone.
     xcb_ungrab_key(c, r, other.root(), mask);
-    xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_TRUE(combinationFree(r));
     const quint16 ctrlAlt = input.keymap().modifierMask(InputModifier::control | InputModifier::alt);
-    EXPECT_FALSE(xcbutil::own(xcb_request_check(
+    EXPECT_FALSE(x11::reply(xcb_request_check(
         c, xcb_grab_key_checked(c, 1, other.root(), ctrlAlt, r, XCB_GRAB_MODE_ASYNC,
                                 XCB_GRAB_MODE_ASYNC))))
         << "the earlier shortcut is still grabbed";

@@ -1,6 +1,7 @@
 #include "x11/SyntheticInput.h"
 
 #include "platform/KeyPositions.h"
+#include "platform/x11/XkbSupport.h"
 
 #include <xcb/xtest.h>
 
@@ -10,7 +11,7 @@ SyntheticInput::SyntheticInput()
 {
     if (!m_connection.isValid())
         return;
-    m_xkb = xcbutil::enableXkb(m_connection.get()) >= 0;
+    m_xkb = x11::enableXkb(m_connection.get()) >= 0;
     m_map.load(m_connection.get(), m_xkb);
 }
 
@@ -38,7 +39,7 @@ void SyntheticInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
     xcb_connection_t *c = m_connection.get();
     xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE),
                         x, y, 0);
-    xcbutil::own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void SyntheticInput::keyDown(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }

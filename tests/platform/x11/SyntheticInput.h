@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/x11/XKeyboardMap.h"
-#include "platform/x11/XcbSupport.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QPoint>
 
@@ -39,7 +39,7 @@ public:
 private:
     void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
 
-    xcbutil::Connection m_connection;
+    x11::X11Connection m_connection;
     bool m_xkb = false;
     XKeyboardMap m_map;
 };

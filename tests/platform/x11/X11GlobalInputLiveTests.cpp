@@ -92,7 +92,7 @@ TEST_F(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
 TEST_F(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
 {
     xcb_connection_t *c = input.connection();
-    auto current = xcbutil::own(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    auto current = x11::reply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
     ASSERT_TRUE(current);
     std::vector<uint8_t> original(xcb_get_pointer_mapping_map(current.get()),
                                   xcb_get_pointer_mapping_map(current.get())
@@ -105,11 +105,11 @@ TEST_F(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
         std::vector<uint8_t> map;
         ~Restore()
         {
-            xcbutil::own(xcb_set_pointer_mapping_reply(
+            x11::reply(xcb_set_pointer_mapping_reply(
                 c, xcb_set_pointer_mapping(c, uint8_t(map.size()), map.data()), nullptr));
         }
     } restore{c, original};
-    auto set = xcbutil::own(xcb_set_pointer_mapping_reply(
+    auto set = x11::reply(xcb_set_pointer_mapping_reply(
         c, xcb_set_pointer_mapping(c, uint8_t(swapped.size()), swapped.data()), nullptr));
     ASSERT_TRUE(set && set->status == XCB_MAPPING_STATUS_SUCCESS);
 

@@ -3,7 +3,9 @@
 
 #include "platform/InputModifiers.h"
 #include "platform/KeyPositions.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/XKeyboardMap.h"
+#include "platform/x11/XkbSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,13 @@ struct XKeyboardMapLive : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(connection.isValid()) << "needs an X display; run under scripts/harness";
-        xkb = xcbutil::enableXkb(connection.get()) >= 0;
+        xkb = x11::enableXkb(connection.get()) >= 0;
         ASSERT_TRUE(xkb);
         byName.load(connection.get(), true);
         byEvdev.load(connection.get(), false);
     }
 
-    xcbutil::Connection connection;
+    x11::X11Connection connection;
     bool xkb = false;
     XKeyboardMap byName, byEvdev;
 };
