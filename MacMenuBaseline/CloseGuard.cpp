@@ -42,12 +42,32 @@ void CloseGuard::attach(QWidget *window)
     window->installEventFilter(this);
 }
 
+namespace {
+
+// Installed for the length of one close, after any other filter, so it sees
+// the close event first: the window closes without its own closeEvent (or
+// the guard's routing) being asked, whether or not it is routed.
+class DirectClose : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
+
 void CloseGuard::closeDirectly(QWidget *window)
 {
     QPointer<QWidget> target = window;
-    m_closing = window;
+    DirectClose direct;
+    target->installEventFilter(&direct);
     target->close();
-    m_closing = nullptr;
+    if (target)
+        target->removeEventFilter(&direct);
 }
 
 void CloseGuard::closeClicked(QObject *sender)
@@ -95,10 +115,6 @@ bool CloseGuard::eventFilter(QObject *watched, QEvent *event)
 
     // Swallowing the event keeps the window's own closeEvent out of it; the
     // accepted flag alone decides whether the window closes.
-    if (watched == m_closing) {
-        event->accept();
-        return true;
-    }
     event->setAccepted(allowed());
     return true;
 }

@@ -50,7 +50,6 @@ private:
     void closeDirectly(QWidget *window);
 
     QPointer<QWidget> m_main;
-    QWidget *m_closing = nullptr;
 };
 
 } // namespace MacMenuBaseline

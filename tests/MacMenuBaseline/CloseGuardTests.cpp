@@ -65,6 +65,37 @@ TEST_F(Guarded, CloseIfAllowedReturnsTheAnswer)
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(Guarded, AllowedCloseOverridesWindowsTheGuardDoesNotRoute)
+{
+    // A window that is not routed to the guard, and a guarded window that has
+    // no close button to route: an allowed close still does not ask them.
+    TestWindow other;
+    other.refuse = true;
+    other.show();
+    EXPECT_TRUE(guard.closeIfAllowed(&other));
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(other.closeEvents, 0);
+
+    // The direct close left nothing behind: the window's own button still
+    // asks the window, not the guard.
+    other.show();
+    allow = false;
+    clickCloseButton(other);
+    EXPECT_EQ(other.closeEvents, 1);
+    EXPECT_TRUE(other.isVisible());
+
+    TestWindow bare;
+    bare.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bare.refuse = true;
+    guard.attach(&bare);
+    ASSERT_EQ(guard.mainWindow(), &bare);
+    ASSERT_TRUE(showActive(bare));
+    allow = true;
+    guard.closeKeyWindow();
+    EXPECT_FALSE(bare.isVisible());
+    EXPECT_EQ(bare.closeEvents, 0);
+}
+
 TEST_F(Guarded, AttachingTwiceRoutesTheButtonOnce)
 {
     guard.attach(&window);
