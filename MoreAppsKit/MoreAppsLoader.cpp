@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -207,18 +208,30 @@ bool MoreAppsLoader::isDue() const
     return elapsed >= checkInterval || elapsed < 0;
 }
 
+namespace {
+
+// 1 to 200 printable ASCII characters: safe to keep, and to send back.
+bool isUsableHeaderValue(const QString &value)
+{
+    if (value.isEmpty() || value.size() > 200)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    });
+}
+
+} // namespace
+
 std::optional<QString> MoreAppsLoader::headerValue(const HttpResponse &response,
                                                    const QByteArray &name)
 {
     for (const auto &[key, value] : response.headers) {
         if (key.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (value.isEmpty() || value.size() > 200)
+        const QString text = QString::fromLatin1(value);
+        if (!isUsableHeaderValue(text))
             return std::nullopt;
-        for (char c : value)
-            if (c < 0x20 || c > 0x7E)
-                return std::nullopt;
-        return QString::fromLatin1(value);
+        return text;
     }
     return std::nullopt;
 }
@@ -237,10 +250,13 @@ QFuture<std::optional<MoreAppsFeed>> MoreAppsLoader::refresh() const
     request.url = feedURL;
     request.timeoutMs = requestTimeout * 1000;
     request.headers << std::pair{QByteArray("Accept"), QByteArray("application/json")};
+    // The stored validators were checked when they arrived, but the file may
+    // have been edited since: only a value that could have been stored goes
+    // back into a request.
     if (readCache()) {
-        if (meta.etag)
+        if (meta.etag && isUsableHeaderValue(*meta.etag))
             request.headers << std::pair{QByteArray("If-None-Match"), meta.etag->toLatin1()};
-        if (meta.lastModified)
+        if (meta.lastModified && isUsableHeaderValue(*meta.lastModified))
             request.headers << std::pair{QByteArray("If-Modified-Since"), meta.lastModified->toLatin1()};
     }
 

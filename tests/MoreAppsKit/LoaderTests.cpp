@@ -143,6 +143,20 @@ TEST_F(Loader, ADamagedCacheMakesTheRequestUnconditional)
     EXPECT_EQ(meta(), (MoreAppsLoader::Meta{std::nullopt, std::nullopt, now}));
 }
 
+TEST_F(Loader, SendsOnlyStoredValidatorsThatAreUsableHeaderValues)
+{
+    // The metadata file is only ever written with checked values; one edited
+    // by hand must not put a line break or other bytes into the request.
+    write("more-apps.json", feedBytes);
+    loader().writeMeta({QString("\"v1\"\r\nX-Injected: 1"), QString("Mon, 01 Jan 2024 caf\u00e9"), now - 90000});
+    fake.answer(304, {});
+    EXPECT_EQ(refresh(), std::nullopt);
+    ASSERT_EQ(fake.count(), 1);
+    EXPECT_TRUE(fake.last().header("If-None-Match").isEmpty());
+    EXPECT_TRUE(fake.last().header("If-Modified-Since").isEmpty());
+    EXPECT_TRUE(fake.last().header("X-Injected").isEmpty());
+}
+
 TEST_F(Loader, UnusableAnswersChangeNothingButTheStamp)
 {
     const QUrl feedURL = loader().feedURL;
