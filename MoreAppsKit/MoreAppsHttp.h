@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MoreAppsKit/HttpExchange.h"
+#include "MoreAppsKit/MoreAppsLoader.h"
 #include "MoreAppsKit/MoreAppsValidator.h"
 
 class QNetworkAccessManager;
@@ -16,7 +17,7 @@ QNetworkAccessManager *httpClient();
 // same scheme, host and port; it fails when no data arrives for the
 // request's time-out, when the whole transfer takes longer than
 // resourceTimeoutMs, or as soon as the body grows past maxBodyBytes.
-Transport transport(int resourceTimeoutMs = 10000,
+Transport transport(int resourceTimeoutMs = MoreAppsLoader::resourceTimeout * 1000,
                     qint64 maxBodyBytes = MoreAppsValidator::maxBytes);
 
 } // namespace MoreAppsKit::MoreAppsHttp
