@@ -96,6 +96,8 @@ void AppModel::scheduleSave(const QUuid &id)
         // Owned by the model, so it dies with it and never fires afterwards.
         timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5% early; the quiet time is a minimum.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this, id] { saveNow(id); });
         m_saveTasks[id] = timer;
     }
@@ -165,6 +167,7 @@ void AppModel::showNotice(const QString &text)
     if (!m_noticeTask) {
         m_noticeTask = new QTimer(this);
         m_noticeTask->setSingleShot(true);
+        m_noticeTask->setTimerType(Qt::PreciseTimer);
         connect(m_noticeTask, &QTimer::timeout, this, [this] { setLastNotice(std::nullopt); });
     }
     m_noticeTask->start(m_timing.noticeLifetime);
