@@ -33,6 +33,9 @@ std::optional<QImage> readFirst(QImageReader &reader)
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
+    // The reader takes a name ending in "@2x" as a picture for a denser
+    // screen. Step pictures are plain pixels whatever their file is called.
+    image.setDevicePixelRatio(1.0);
     return image;
 }
 

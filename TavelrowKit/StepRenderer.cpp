@@ -19,7 +19,12 @@ QImage paintableCopy(const QImage &image)
                                                           : QImage::Format_RGB32;
     // copy() and convertToFormat() both allocate a new buffer and give a null
     // image when that fails.
-    return image.format() == format ? image.copy() : image.convertToFormat(format);
+    QImage copy = image.format() == format ? image.copy() : image.convertToFormat(format);
+    // Marks are placed in pixels. A picture that says it is for a denser
+    // screen would have the painter scale every box and the ring by that
+    // ratio, leaving the area a box should hide uncovered.
+    copy.setDevicePixelRatio(1.0);
+    return copy;
 }
 
 bool paintBoxes(QPainter &painter, const QList<Redaction> &redactions, const RGBA &colour,

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,33 @@ TEST(StepRenderer, BoxThatCannotBePlacedGivesNoPicture)
     Redaction broken = box(0.1, 0.1, 0.2, 0.2);
     broken.rect.width = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(StepRenderer::render(blank(50, 50), std::nullopt, {box(0, 0, 0.1, 0.1), broken}));
+}
+
+// A picture's pixel ratio says nothing about where its marks go: boxes are
+// measured in its pixels, so they cover the same pixels at any ratio.
+TEST(StepRenderer, MarksArePlacedInPixelsWhateverThePixelRatio)
+{
+    QImage in = blank(100, 100);
+    in.setDevicePixelRatio(2.0);
+    const auto out = StepRenderer::render(in, NormPoint{0.25, 0.25}, {box(0.5, 0.5, 0.25, 0.25)});
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->pixel(50, 50), boxColour);
+    EXPECT_EQ(out->pixel(74, 74), boxColour);
+    EXPECT_EQ(out->pixel(75, 75), qRgb(255, 255, 255));
+    // Radius 18 around (25, 25).
+    EXPECT_TRUE(near(out->pixel(43, 25), ringColour)) << std::hex << out->pixel(43, 25);
+}
+
+TEST(Imaging, FileNamesDoNotMakeAPictureDenser)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.filePath(QStringLiteral("shot@2x.png"));
+    ASSERT_TRUE(blank(40, 20).save(path));
+    const auto image = Imaging::imageFromFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->devicePixelRatio(), 1.0);
+    EXPECT_EQ(image->size(), QSize(40, 20));
 }
 
 TEST(Imaging, PngRoundTripKeepsPixels)
