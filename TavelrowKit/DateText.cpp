@@ -30,8 +30,12 @@ QString dateFormat(const QLocale &locale, MonthName month)
 
 QString dateAndTime(Date date, MonthName month, const QLocale &locale, const QTimeZone &zone)
 {
-    const double seconds = date.unixSeconds();
-    const qint64 msecs = std::isfinite(seconds) ? static_cast<qint64>(std::floor(seconds * 1000)) : 0;
+    // Dates come from files a user can edit. One beyond what 64-bit
+    // milliseconds hold cannot be converted at all, so like a NaN it is
+    // written as the Unix epoch.
+    constexpr double msecsLimit = 9.2e18;
+    const double msecsExact = std::floor(date.unixSeconds() * 1000);
+    const qint64 msecs = std::abs(msecsExact) < msecsLimit ? static_cast<qint64>(msecsExact) : 0;
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(msecs, zone);
     const QString day = locale.toString(when.date(), dateFormat(locale, month));
     const QString time = locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));

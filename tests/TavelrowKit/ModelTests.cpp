@@ -169,6 +169,15 @@ TEST(Recording, DefaultTitleInUSEnglish)
     EXPECT_EQ(plain, "Steps recorded Dec 15, 2026 at 3:47 AM");
 }
 
+TEST(Recording, DefaultTitleOfADateNoClockCanShowIsTheEpochsTitle)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString epoch = Recording::defaultTitle(Date::fromUnixSeconds(0), us, QTimeZone::utc());
+    for (double seconds : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(Recording::defaultTitle(Date{seconds}, us, QTimeZone::utc()), epoch) << seconds;
+}
+
 TEST(Step, InitStartsUneditedAndEditedIsExactComparison)
 {
     Step step(QUuid::createUuid(), StepKind::click, "Click OK", "", std::nullopt, std::nullopt, {}, "App",
