@@ -105,10 +105,15 @@ bool X11KeyGrab::grabOnServer(quint32 keyCode, quint32 modifiers)
 
     for (quint16 m : masks)
         m_grabs.push_back({*keycode, m});
-    if (refused)
-        ungrabOnServer();  // only takes away what this connection got
-    else
+    if (refused) {
+        // Takes away only what this connection got, and waits for the
+        // server: left in the output buffer, the variants that were granted
+        // would keep swallowing the combination with a lock on.
+        ungrabOnServer();
+        reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    } else {
         m_keycode = *keycode;
+    }
     m_keyDown = false;
     // The checks above may have read events that the socket will not
     // announce again.

@@ -57,12 +57,12 @@ protected:
             input.keyUp(m);
     }
 
-    // Whether another client could take the combination right now; it
-    // cannot while our grab holds it.
-    bool combinationFree(xcb_keycode_t key)
+    // Whether another client could take the combination, with the lock
+    // bits `locks` on, right now; it cannot while our grab holds it.
+    bool combinationFree(xcb_keycode_t key, quint16 locks = 0)
     {
         xcb_connection_t *c = input.connection();
-        const quint16 mask = input.keymap().modifierMask(ctrlAltSuper);
+        const quint16 mask = input.keymap().modifierMask(ctrlAltSuper) | locks;
         auto error = x11::reply(xcb_request_check(
             c, xcb_grab_key_checked(c, 1, input.root(), mask, key, XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC)));
@@ -156,11 +156,16 @@ TEST_F(HotkeysLive, RefusedWhileAnotherClientHoldsTheCombination)
 
     EXPECT_FALSE(registerStandard());
     EXPECT_FALSE(hotkeys->isRegistered());
-    // Nothing of the refused attempt is left behind on the server: once the
+    // Nothing of the refused attempt is left behind on the server, not even
+    // the variants with Caps Lock or Num Lock that were not taken: once the
     // other client lets go, the combination is free for anyone.
     xcb_ungrab_key(c, r, other.root(), mask);
     x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    EXPECT_TRUE(combinationFree(r));
+    const quint16 numLock = input.keymap().numLockMask();
+    ASSERT_NE(numLock, 0);
+    for (const quint16 locks : {quint16(0), quint16(XCB_MOD_MASK_LOCK), numLock,
+                                quint16(numLock | XCB_MOD_MASK_LOCK)})
+        EXPECT_TRUE(combinationFree(r, locks)) << "lock bits " << locks;
     const quint16 ctrlAlt = input.keymap().modifierMask(InputModifier::control | InputModifier::alt);
     EXPECT_FALSE(x11::reply(xcb_request_check(
         c, xcb_grab_key_checked(c, 1, other.root(), ctrlAlt, r, XCB_GRAB_MODE_ASYNC,
