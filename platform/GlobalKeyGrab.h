@@ -15,6 +15,11 @@ public:
     // pressed. Holding the keys down counts as one press.
     virtual void setPressHandler(std::function<void()> handler) = 0;
 
+    // What runs, on the GUI thread, when a combination that was grabbed is
+    // lost without being released: after a keyboard change it could not be
+    // taken again. Nothing is grabbed afterwards.
+    virtual void setLostHandler(std::function<void()> handler) = 0;
+
     // Takes the key at the stored key position `keyCode` with the modifier
     // bits `modifiers` (see InputModifier), in place of any earlier grab.
     // False when the display refused it (another client holds it, or the

@@ -200,6 +200,11 @@ void AppModel::registerShortcut()
     if (HotkeyPort *hotkey = m_ports.hotkey) {
         const Shortcut &shortcut = m_config.recordShortcut;
         QPointer<AppModel> model(this);
+        // A shortcut that stops working later is as good as refused.
+        hotkey->setLostHandler([model] {
+            if (model)
+                model->setShortcutRefused(true);
+        });
         registered = hotkey->registerHotkey(
             shortcut.keyCode, quint32(shortcut.modifiers.rawValue), [model] {
                 if (model)

@@ -11,8 +11,10 @@ Hotkeys::Hotkeys(GlobalKeyGrab &grab) : m_grab(grab) {}
 
 Hotkeys::~Hotkeys()
 {
-    if (m_installed)
+    if (m_installed) {
         m_grab.setPressHandler({});
+        m_grab.setLostHandler({});
+    }
 }
 
 Hotkeys &Hotkeys::shared()
@@ -29,6 +31,7 @@ bool Hotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, std::function<v
     if (!m_installed) {
         m_installed = true;
         m_grab.setPressHandler([this] { handlePress(); });
+        m_grab.setLostHandler([this] { handleLost(); });
     }
     if (!m_grab.grab(keyCode, modifiers))
         return false;
@@ -43,6 +46,23 @@ void Hotkeys::unregisterHotkey()
         m_grab.release();
     m_registered = false;
     m_handler = nullptr;
+}
+
+void Hotkeys::setLostHandler(std::function<void()> handler)
+{
+    m_lostHandler = std::move(handler);
+}
+
+void Hotkeys::handleLost()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    m_handler = nullptr;
+    if (m_lostHandler) {
+        const std::function<void()> handler = m_lostHandler;
+        handler();
+    }
 }
 
 void Hotkeys::handlePress()

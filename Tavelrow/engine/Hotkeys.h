@@ -25,10 +25,15 @@ public:
     bool registerHotkey(quint32 keyCode, quint32 modifiers,
                         std::function<void()> handler) override;
     void unregisterHotkey() override;
+    void setLostHandler(std::function<void()> handler) override;
 
     // Runs the handler for a press of the registered combination; a press
     // without a stored handler does nothing.
     void handlePress();
+
+    // The grab was lost by itself: the shortcut counts as unregistered and
+    // the lost handler hears of it.
+    void handleLost();
 
     bool isRegistered() const { return m_registered; }
 
@@ -36,6 +41,7 @@ private:
     GlobalKeyGrab &m_grab;
     bool m_registered = false;
     std::function<void()> m_handler;
+    std::function<void()> m_lostHandler;
     bool m_installed = false;
 };
 

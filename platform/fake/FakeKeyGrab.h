@@ -36,7 +36,20 @@ public:
         return true;
     }
 
+    void setLostHandler(std::function<void()> handler) override { m_lostHandler = std::move(handler); }
+
     void release() override { grabbed.reset(); }
+
+    // Another client takes the grabbed combination away, as after a keyboard
+    // change that could not be grabbed again.
+    void lose()
+    {
+        if (!grabbed)
+            return;
+        grabbed.reset();
+        if (m_lostHandler)
+            m_lostHandler();
+    }
 
     // A press of the grabbed combination; presses of anything else never
     // reach the program.
@@ -48,6 +61,7 @@ public:
 
 private:
     std::function<void()> m_handler;
+    std::function<void()> m_lostHandler;
 };
 
 } // namespace tavelrow

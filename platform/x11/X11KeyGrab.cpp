@@ -55,6 +55,11 @@ void X11KeyGrab::setPressHandler(std::function<void()> handler)
     m_handler = std::move(handler);
 }
 
+void X11KeyGrab::setLostHandler(std::function<void()> handler)
+{
+    m_lostHandler = std::move(handler);
+}
+
 bool X11KeyGrab::grab(quint32 keyCode, quint32 modifiers)
 {
     release();
@@ -183,9 +188,15 @@ void X11KeyGrab::refreshAfterMappingChange()
     xcb_connection_t *c = m_connection->get();
     ungrabOnServer();
     m_map.load(c, m_xkbFirstEvent >= 0);
-    if (m_wanted && !grabOnServer(m_wanted->first, m_wanted->second))
-        qWarning("X11KeyGrab: the shortcut could not be grabbed again after a keyboard change");
+    const bool lost = m_wanted && !grabOnServer(m_wanted->first, m_wanted->second);
     xcb_flush(c);
+    if (lost) {
+        // The key is gone from the layout or another client took it: the
+        // shortcut no longer works, and whoever registered it must know.
+        m_wanted.reset();
+        if (m_lostHandler)
+            m_lostHandler();
+    }
 }
 
 } // namespace tavelrow

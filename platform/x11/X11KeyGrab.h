@@ -28,6 +28,7 @@ public:
     ~X11KeyGrab() override;
 
     void setPressHandler(std::function<void()> handler) override;
+    void setLostHandler(std::function<void()> handler) override;
     bool grab(quint32 keyCode, quint32 modifiers) override;
     void release() override;
 
@@ -52,6 +53,7 @@ private:
     int m_xkbFirstEvent = -1;
     XKeyboardMap m_map;
     std::function<void()> m_handler;
+    std::function<void()> m_lostHandler;
 
     // What was asked for, kept to grab again after a mapping change.
     std::optional<std::pair<quint32, quint32>> m_wanted;

@@ -18,6 +18,9 @@ public:
                                 std::function<void()> handler) = 0;
     // Takes the shortcut away and drops its handler.
     virtual void unregisterHotkey() = 0;
+    // What runs when a registered shortcut stops working by itself (after a
+    // keyboard change it could not be taken again); it is then unregistered.
+    virtual void setLostHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace tavelrow

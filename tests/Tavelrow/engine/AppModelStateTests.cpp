@@ -159,6 +159,19 @@ TEST_F(AppModelTest, RefusedShortcutSetsTheFlagUntilOneRegisters)
     EXPECT_EQ(hotkey.active, std::optional(Registration{17, 4}));
 }
 
+TEST_F(AppModelTest, AShortcutLostAfterRegisteringCountsAsRefused)
+{
+    model().loadAtLaunch();
+    ASSERT_FALSE(model().shortcutRefused());
+
+    hotkey.lose();
+    EXPECT_TRUE(model().shortcutRefused());
+
+    model().registerShortcut();
+    EXPECT_FALSE(model().shortcutRefused());
+    EXPECT_TRUE(hotkey.active);
+}
+
 TEST_F(AppModelTest, SettingsChangesAreWrittenAtOnceAndOnlyShortcutsReRegister)
 {
     model().loadAtLaunch();

@@ -55,6 +55,8 @@ public:
         m_handler = nullptr;
     }
 
+    void setLostHandler(std::function<void()> handler) override { m_lostHandler = std::move(handler); }
+
     // The user pressing the active shortcut.
     void press()
     {
@@ -62,8 +64,20 @@ public:
             m_handler();
     }
 
+    // The active shortcut stops working by itself (a keyboard change).
+    void lose()
+    {
+        if (!active)
+            return;
+        active.reset();
+        m_handler = nullptr;
+        if (m_lostHandler)
+            m_lostHandler();
+    }
+
 private:
     std::function<void()> m_handler;
+    std::function<void()> m_lostHandler;
 };
 
 class FakePermissions : public PermissionsPort {

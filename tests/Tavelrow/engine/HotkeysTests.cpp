@@ -38,6 +38,25 @@ TEST_F(HotkeysTest, ARefusedCombinationLeavesNoShortcut)
     EXPECT_EQ(first + second, 0);
 }
 
+TEST_F(HotkeysTest, AGrabLostByItselfUnregistersAndTellsTheOwnerOnce)
+{
+    int lost = 0;
+    hotkeys.setLostHandler([&] { ++lost; });
+    ASSERT_TRUE(hotkeys.registerHotkey(keyR, standardModifiers, [&] { ++first; }));
+
+    grab.lose();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(hotkeys.isRegistered());
+    hotkeys.handlePress();
+    EXPECT_EQ(first, 0);
+
+    // Losing nothing, or unregistering on purpose, is no news.
+    grab.lose();
+    ASSERT_TRUE(hotkeys.registerHotkey(keyR, standardModifiers, [&] { ++first; }));
+    hotkeys.unregisterHotkey();
+    EXPECT_EQ(lost, 1);
+}
+
 TEST_F(HotkeysTest, UnregisterDropsTheHandlerAndALaterRegisterWorks)
 {
     ASSERT_TRUE(hotkeys.registerHotkey(keyR, standardModifiers, [&] { ++first; }));
