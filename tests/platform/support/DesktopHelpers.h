@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavelrow::live {
 
 // A helper program of the desktop (window manager, compositing manager)
 // running for the lifetime of the object. The constructor returns once the
-// program has taken over its job on the display, or isRunning() is false.
+// program has taken over its job on the display and, where the kind of
+// program can be asked, answers requests; otherwise isRunning() is false.
 // When another program already does that job, it is used instead.
 class DesktopHelper {
 public:
@@ -19,15 +22,18 @@ public:
     bool isRunning() const;
 
 protected:
+    // `answering`, when given, is asked repeatedly once the selection is
+    // owned, until it says the program handles requests.
     DesktopHelper(const QString &program, const QStringList &arguments,
-                  const QByteArray &selection);
+                  const QByteArray &selection, std::function<bool()> answering = {});
 
 private:
     QProcess process_;
     bool ready_ = false;
 };
 
-// openbox, managing every window.
+// openbox, managing every window, and past its start-up: a window shown
+// after the constructor returned is managed and mapped.
 class WindowManager : public DesktopHelper {
 public:
     WindowManager();
