@@ -173,7 +173,10 @@ void TargetWindow::printGeometry(const QString &event)
                {"pid", qint64(QCoreApplication::applicationPid())},
                {"title", windowTitle()},
                {"window", toJson(geometry())},
-               {"frame", toJson(frameGeometry())},
+               // The native window's frame: QWidget's keeps the margins of
+               // the last move, which may be from before the window manager
+               // framed the window.
+               {"frame", toJson(windowHandle()->frameGeometry())},
                {"widgets", widgetRects()}});
 }
 
