@@ -1,5 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
+#include <xcb/res.h>
+
 #include <cstring>
 
 namespace tavelrow::x11 {
@@ -117,6 +119,29 @@ bool X11Connection::selectionOwned(const QByteArray &name)
     auto r = reply(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, selection), nullptr));
     return r && r->owner != XCB_NONE;
+}
+
+std::optional<qint32> X11Connection::clientPid(xcb_window_t window)
+{
+    // A request of an extension the server lacks would close the connection.
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection_, &xcb_res_id);
+    if (!res || !res->present)
+        return std::nullopt;
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto ids = reply(xcb_res_query_client_ids_reply(
+        connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+    if (!ids)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            && xcb_res_client_id_value_value_length(it.data) >= 1) {
+            const qint32 pid = qint32(*xcb_res_client_id_value_value(it.data));
+            if (pid > 0)
+                return pid;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tavelrow::x11

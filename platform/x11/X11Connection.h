@@ -60,6 +60,10 @@ public:
     // wanted; for a connection that listens for no events.
     void drainEvents();
 
+    // The process id the X server knows for the client owning the window
+    // (X-Resource); absent when the server cannot tell.
+    std::optional<qint32> clientPid(xcb_window_t window);
+
     // Whether a client owns the selection (for example _NET_WM_CM_S0).
     bool selectionOwned(const QByteArray &name);
 

@@ -185,19 +185,8 @@ bool X11InputReader::ownedByThisProcess(xcb_window_t window)
     if (!m_haveRes || window == XCB_WINDOW_NONE || window == m_connection->root()
         || window == XCB_INPUT_FOCUS_POINTER_ROOT)
         return false;
-    xcb_connection_t *c = m_connection->get();
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto ids = reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    if (!ids)
-        return false;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-            || xcb_res_client_id_value_value_length(it.data) < 1)
-            continue;
-        return qint64(*xcb_res_client_id_value_value(it.data)) == qint64(getpid());
-    }
-    return false;
+    const std::optional<qint32> pid = m_connection->clientPid(window);
+    return pid && qint64(*pid) == qint64(getpid());
 }
 
 void X11InputReader::loadPointerMapping()

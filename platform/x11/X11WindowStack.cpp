@@ -1,6 +1,5 @@
 #include "platform/x11/X11WindowStack.h"
 
-#include <xcb/res.h>
 
 #include <QList>
 #include <vector>
@@ -77,26 +76,7 @@ std::optional<qint32> X11WindowStack::pidOf(xcb_window_t window)
 {
     if (auto pid = x_.cardinal(window, x_.atom("_NET_WM_PID")); pid && *pid > 0)
         return qint32(*pid);
-
-    // A request of an extension the server lacks would close the connection.
-    xcb_connection_t *c = x_.get();
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
-    if (!res || !res->present)
-        return std::nullopt;
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto ids = reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    if (!ids)
-        return std::nullopt;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-            && xcb_res_client_id_value_value_length(it.data) == 1) {
-            const qint32 pid = qint32(*xcb_res_client_id_value_value(it.data));
-            if (pid > 0)
-                return pid;
-        }
-    }
-    return std::nullopt;
+    return x_.clientPid(window);
 }
 
 TopLevelDetails X11WindowStack::describe(const TopLevel &topLevel)
