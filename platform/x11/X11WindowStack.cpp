@@ -1,6 +1,5 @@
 #include "platform/x11/X11WindowStack.h"
 
-
 #include <QList>
 #include <vector>
 
