@@ -1,0 +1,169 @@
+#include "Tavelrow/ui/MainView.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/DeleteConfirmation.h"
+#include "Tavelrow/ui/EmptyEditor.h"
+#include "Tavelrow/ui/NoticeBar.h"
+#include "Tavelrow/ui/PageScroller.h"
+#include "Tavelrow/ui/Sidebar.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace tavelrow {
+
+namespace {
+
+QWidget *placeholder(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QWidget *makeEditorPage(AppModel &, const QUuid &)
+{
+    return placeholder(QStringLiteral("Recording editor"));
+}
+
+QWidget *makeSetupPage(AppModel &)
+{
+    return placeholder(QStringLiteral("Setup"));
+}
+
+QWidget *makeHelpPage(AppModel &)
+{
+    return placeholder(QStringLiteral("How to Use"));
+}
+
+} // namespace
+
+MainView::MainView(AppModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , m_sidebar(new Sidebar(model))
+    , m_detail(new QWidget)
+    , m_detailLayout(new QVBoxLayout(m_detail))
+    , m_noticeBar(new NoticeBar(model))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    m_sidebar->setMinimumWidth(minimumSidebarWidth);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    // The sidebar is set off from the page by a slightly different shade.
+    m_sidebar->setAutoFillBackground(true);
+    QPalette sidebarPalette = m_sidebar->palette();
+    sidebarPalette.setColor(QPalette::Window, sidebarPalette.color(QPalette::Window).darker(104));
+    m_sidebar->setPalette(sidebarPalette);
+
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_detailLayout->addWidget(m_noticeBar);
+
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({initialSidebarWidth, 1000});
+
+    connect(m_sidebar, &Sidebar::paneSelected, this, &MainView::selectPane);
+    connect(m_sidebar, &Sidebar::deleteRequested, this, &MainView::confirmDeletion);
+    connect(&m_model, &AppModel::paneChanged, this, &MainView::refreshPage);
+    connect(&m_model, &AppModel::recordingsChanged, this, &MainView::refreshPage);
+    refreshPage();
+}
+
+void MainView::selectPane(const std::optional<Pane> &value)
+{
+    m_model.setPane(value);
+    if (!value || !value->isRecording())
+        return;
+    const std::optional<Recording> recording = m_model.recordingWithID(value->recordingID);
+    if (recording && !recording->steps.isEmpty())
+        m_model.setSelectedStep(recording->steps.first().id);
+    else
+        m_model.setSelectedStep(std::nullopt);
+}
+
+MainView::Shown MainView::shownNow() const
+{
+    const std::optional<Pane> &pane = m_model.pane();
+    if (!pane)
+        return {Shown::Kind::setup, {}};
+    switch (pane->kind) {
+    case Pane::Kind::recording:
+        if (m_model.indexOfRecording(pane->recordingID))
+            return {Shown::Kind::editor, pane->recordingID};
+        return {Shown::Kind::emptyEditor, pane->recordingID};
+    case Pane::Kind::setup:
+        return {Shown::Kind::setup, {}};
+    case Pane::Kind::help:
+        return {Shown::Kind::help, {}};
+    }
+    return {Shown::Kind::setup, {}};
+}
+
+void MainView::refreshPage()
+{
+    const Shown shown = shownNow();
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    QWidget *page = makePage(shown);
+    if (m_page) {
+        m_detailLayout->removeWidget(m_page);
+        m_page->deleteLater();
+        m_page->hide();
+    }
+    m_page = page;
+    m_detailLayout->insertWidget(0, m_page, 1);
+}
+
+QWidget *MainView::makePage(const Shown &shown)
+{
+    switch (shown.kind) {
+    case Shown::Kind::editor:
+        return makeEditorPage(m_model, shown.recordingID);
+    case Shown::Kind::emptyEditor:
+        return new EmptyEditor;
+    case Shown::Kind::setup:
+        return new PageScroller(makeSetupPage(m_model));
+    case Shown::Kind::help:
+        return new PageScroller(makeHelpPage(m_model));
+    }
+    return new EmptyEditor;
+}
+
+void MainView::confirmDeletion(const Recording &recording)
+{
+    if (m_deleteDialog) {
+        // One question at a time: a new one replaces an open one.
+        m_deleteDialog->disconnect(this);
+        m_deleteDialog->close();
+        m_deleteDialog->deleteLater();
+    }
+    m_confirmDelete = recording;
+    m_deleteDialog = DeleteConfirmation::make(recording, this);
+    connect(m_deleteDialog, &QMessageBox::finished, this, &MainView::deleteDialogClosed);
+    m_deleteDialog->open();
+}
+
+void MainView::deleteDialogClosed()
+{
+    QMessageBox *box = m_deleteDialog;
+    const std::optional<Recording> recording = std::exchange(m_confirmDelete, std::nullopt);
+    m_deleteDialog = nullptr;
+    if (!box)
+        return;
+    box->deleteLater();
+    if (recording && DeleteConfirmation::confirmed(*box))
+        m_model.deleteRecording(recording->id, false);
+}
+
+} // namespace tavelrow
