@@ -52,7 +52,7 @@ MoreAppsListView::MoreAppsListView(MoreAppsList *list, QWidget *parent)
     QFont small = m_footer->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_footer->setFont(small);
-    m_footer->setText(MoreAppsTexts::footer(m_list->config().isDirect, kitLanguage()));
+    m_footer->setText(MoreAppsTexts::footer(m_list->config().isDirect, kitBundle().language()));
     contentLayout->addWidget(m_footer);
     contentLayout->addStretch(1);
     scroll->setWidget(content);
@@ -81,7 +81,7 @@ void MoreAppsListView::rebuildRows()
     qDeleteAll(m_rows);
     m_rows.clear();
 
-    const QString language = kitLanguage();
+    const QString language = kitBundle().language();
     const MoreAppsConfig &config = m_list->config();
     for (const MoreAppsEntry &entry : m_list->apps()) {
         const std::optional<QUrl> link = entry.link(config.utmSource);

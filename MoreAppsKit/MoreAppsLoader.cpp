@@ -58,7 +58,7 @@ QString MoreAppsLoader::defaultCacheDirectory(const QString &appId)
 
 std::optional<QByteArray> MoreAppsLoader::bundledFeed()
 {
-    QFile file(kitResourceBundle() + QStringLiteral("/more-apps.json"));
+    QFile file(kitBundle().path() + QStringLiteral("/more-apps.json"));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();

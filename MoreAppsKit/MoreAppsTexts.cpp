@@ -27,8 +27,9 @@ namespace MoreAppsTexts {
 QString footer(bool isDirect, const QString &language)
 {
     if (!isDirect)
-        return kitLocalizedStringIn(language, QStringLiteral("Each one opens in the App Store."));
-    return kitLocalizedStringIn(
+        return kitBundle().localizedStringIn(language,
+                                             QStringLiteral("Each one opens in the App Store."));
+    return kitBundle().localizedStringIn(
         language, QStringLiteral("App Store apps open in the App Store; the others open on %1."),
         {MoreAppsHosts::makerHost()});
 }
@@ -37,17 +38,19 @@ QString rowLabel(const MoreAppsEntry &entry, const QString &language)
 {
     const QString name = entry.nameIn(language);
     if (entry.isAppStore())
-        return kitLocalizedStringIn(language, QStringLiteral("Opens %1 in the App Store"), {name});
+        return kitBundle().localizedStringIn(language, QStringLiteral("Opens %1 in the App Store"),
+                                             {name});
     if (entry.isMakerSite())
-        return kitLocalizedStringIn(language, QStringLiteral("Opens %1 on %2"),
-                                    {name, MoreAppsHosts::makerHost()});
-    return kitLocalizedStringIn(language, QStringLiteral("Opens %1 in your browser"), {name});
+        return kitBundle().localizedStringIn(language, QStringLiteral("Opens %1 on %2"),
+                                             {name, MoreAppsHosts::makerHost()});
+    return kitBundle().localizedStringIn(language, QStringLiteral("Opens %1 in your browser"),
+                                         {name});
 }
 
 QString seeAllTitle(const QString &language)
 {
-    return kitLocalizedStringIn(language, QStringLiteral("See all Mac apps on %1"),
-                                {MoreAppsHosts::makerHost()});
+    return kitBundle().localizedStringIn(language, QStringLiteral("See all Mac apps on %1"),
+                                         {MoreAppsHosts::makerHost()});
 }
 
 } // namespace MoreAppsTexts

@@ -32,7 +32,7 @@ QStringList texts(const QMenu &menu)
 
 TEST(MenuBaseline, CloseWindowItemHasItsTitleShortcutAndAction)
 {
-    if (kitLanguage() != "en")
+    if (kitBundle().language() != "en")
         GTEST_SKIP() << "host declares a language other than English";
     int runs = 0;
     MenuBaseline menus(CloseWindowAction{[&] { ++runs; }}, std::nullopt);
@@ -63,7 +63,7 @@ TEST(MenuBaseline, WithoutHelpOnlyCloseWindowIsAdded)
 
 TEST(MenuBaseline, HelpItemComesFirstWithTheHostsExtraItems)
 {
-    if (kitLanguage() != "en")
+    if (kitBundle().language() != "en")
         GTEST_SKIP() << "host declares a language other than English";
     int helpRuns = 0;
     QAction extra("Send Feedback", nullptr);

@@ -1,40 +1,25 @@
-#include "MoreAppsKit/KitLanguage.h"
 #include "MoreAppsKit/KitResources.h"
 #include "MoreAppsKit/MoreAppsTexts.h"
 #include "FeedFixtures.h"
-#include "support/KitLanguageCases.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
+#include "support/KitTableChecks.h"
 
 #include <gtest/gtest.h>
 
 using namespace MoreAppsKit;
 using namespace fixtures;
 
-TEST(MoreAppsKitLanguage, ChoosesFromTheHostsLocalizations)
-{
-    for (const KitLanguageCase &c : kitLanguageCases()) {
-        SCOPED_TRACE(c.what);
-        LanguageInputs inputs{c.localizations, c.preferredLocalizations, c.userLanguages,
-                              c.isApplication};
-        EXPECT_EQ(chooseKitLanguage(inputs, kitSupportedLanguages()), c.expected);
-    }
-}
-
 TEST(MoreAppsKitResources, FindsItsOwnBundle)
 {
-    EXPECT_EQ(kitResourceBundle(), QStringLiteral(":/MoreAppsKit_MoreAppsKit.bundle"));
-    EXPECT_EQ(kitLocalizedBundle("es"), kitResourceBundle() + "/es.lproj");
-    EXPECT_EQ(kitLocalizedBundle("de"), kitResourceBundle());
+    const KitSupport::KitBundle &bundle = kitBundle();
+    EXPECT_EQ(bundle.path(), QStringLiteral(":/MoreAppsKit_MoreAppsKit.bundle"));
+    EXPECT_EQ(bundle.localizedFolder("es"), bundle.path() + "/es.lproj");
+    EXPECT_EQ(bundle.localizedFolder("de"), bundle.path());
 }
 
 TEST(MoreAppsKitResourcesDeathTest, StopsWhenTheBundleIsMissing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(requireResourceBundle({"/nonexistent"}),
+    EXPECT_DEATH(kitBundle().require({"/nonexistent"}),
                  "unable to find bundle named MoreAppsKit_MoreAppsKit");
 }
 
@@ -64,11 +49,11 @@ TEST(MoreAppsKitTexts, ListTextsInBothLanguages)
          "Las apps de la App Store se abren en la App Store; las demás, en " + host + "."},
         {MoreAppsTexts::seeAllTitle("en"), "See all Mac apps on " + host},
         {MoreAppsTexts::seeAllTitle("es"), "Ver todas las apps para Mac en " + host},
-        {kitLocalizedStringIn("es", "More Mac Apps"), "Más apps para Mac"},
-        {kitLocalizedStringIn("es", "More Mac Apps…"), "Más apps para Mac…"},
-        {kitLocalizedStringIn("es", "%1 is made by Ostrilo, who also make other small Mac apps.", {"Tavelrow"}),
+        {kitBundle().localizedStringIn("es", "More Mac Apps"), "Más apps para Mac"},
+        {kitBundle().localizedStringIn("es", "More Mac Apps…"), "Más apps para Mac…"},
+        {kitBundle().localizedStringIn("es", "%1 is made by Ostrilo, who also make other small Mac apps.", {"Tavelrow"}),
          "Tavelrow es obra de Ostrilo, que también crea otras pequeñas apps para Mac."},
-        {kitLocalizedStringIn("es", "Not in the table"), "Not in the table"},
+        {kitBundle().localizedStringIn("es", "Not in the table"), "Not in the table"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -76,7 +61,7 @@ TEST(MoreAppsKitTexts, ListTextsInBothLanguages)
 
 TEST(MoreAppsKitTexts, HostTextsInTheKitLanguage)
 {
-    if (kitLanguage() != "en")
+    if (kitBundle().language() != "en")
         GTEST_SKIP() << "host declares a language other than English";
     EXPECT_EQ(moreAppsWindowTitle(), "More Mac Apps");
     EXPECT_EQ(moreAppsMenuTitle(), "More Mac Apps\u2026");
@@ -104,25 +89,5 @@ TEST(MoreAppsKitTexts, SeeAllLinkUsesTheTagOnlyWhenItIsASlug)
 
 TEST(MoreAppsKitTexts, EveryLanguageHasTheSameKeysAndPlaceholders)
 {
-    auto table = [](const QString &code) {
-        QFile file(kitResourceBundle() + "/" + code + ".lproj/Localizable.json");
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code.toStdString();
-        return QJsonDocument::fromJson(file.readAll()).object();
-    };
-    auto placeholders = [](const QString &text) {
-        QStringList found;
-        for (const auto &m : QRegularExpression("%[1-9]").globalMatch(text))
-            found << m.captured();
-        found.sort();
-        return found;
-    };
-    const QJsonObject english = table("en");
-    ASSERT_EQ(english.size(), 9);
-    for (const QString &code : kitSupportedLanguages()) {
-        const QJsonObject t = table(code);
-        EXPECT_EQ(t.keys(), english.keys()) << code.toStdString();
-        for (const QString &key : t.keys())
-            EXPECT_EQ(placeholders(t.value(key).toString()), placeholders(key))
-                << code.toStdString() << ": " << key.toStdString();
-    }
+    EXPECT_EQ(expectMatchingTables(kitBundle()).size(), 9);
 }

@@ -29,7 +29,7 @@ struct View : ::testing::Test {
 
     void SetUp() override
     {
-        if (kitLanguage() != "en")
+        if (kitBundle().language() != "en")
             GTEST_SKIP() << "host declares a language other than English";
     }
 

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-// Shared by the tests of both kits: each kit carries its own copy of the
-// language choice, and both must choose alike.
+// How a kit chooses the language of its texts from what it knows of its host.
 struct KitLanguageCase {
     const char *what;
     QStringList localizations;

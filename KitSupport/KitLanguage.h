@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace MoreAppsKit {
+namespace KitSupport {
 
 // What the kit knows about its host when it picks the language of its texts.
 struct LanguageInputs {
@@ -37,4 +37,4 @@ QStringList preferredLocalizations(const QStringList &localizations,
 // user's interface languages, and whether a GUI application is running.
 LanguageInputs hostLanguageInputs();
 
-} // namespace MoreAppsKit
+} // namespace KitSupport

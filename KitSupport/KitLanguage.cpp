@@ -1,4 +1,4 @@
-#include "MacMenuBaseline/KitLanguage.h"
+#include "KitSupport/KitLanguage.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace MacMenuBaseline {
+namespace KitSupport {
 
 QString reduceToLanguageCode(const QString &identifier)
 {
@@ -82,4 +82,4 @@ LanguageInputs hostLanguageInputs()
     return inputs;
 }
 
-} // namespace MacMenuBaseline
+} // namespace KitSupport

@@ -1,22 +1,21 @@
-#include "MacMenuBaseline/KitLanguage.h"
-#include "MacMenuBaseline/KitResources.h"
+#include "KitSupport/KitLanguage.h"
 #include "support/KitLanguageCases.h"
 
 #include <gtest/gtest.h>
 
-using namespace MacMenuBaseline;
+using namespace KitSupport;
 
-TEST(MenuKitLanguage, ChoosesFromTheHostsLocalizations)
+TEST(KitLanguage, ChoosesFromTheHostsLocalizations)
 {
     for (const KitLanguageCase &c : kitLanguageCases()) {
         SCOPED_TRACE(c.what);
         LanguageInputs inputs{c.localizations, c.preferredLocalizations, c.userLanguages,
                               c.isApplication};
-        EXPECT_EQ(chooseKitLanguage(inputs, kitSupportedLanguages()), c.expected);
+        EXPECT_EQ(chooseKitLanguage(inputs, {"en", "es"}), c.expected);
     }
 }
 
-TEST(MenuKitLanguage, ReducesIdentifiersToLanguageCodes)
+TEST(KitLanguage, ReducesIdentifiersToLanguageCodes)
 {
     const std::vector<std::pair<QString, QString>> cases{
         {"es-MX", "es"}, {"en_GB", "en"}, {"zh-Hans", "zh"}, {"es-419", "es"},
@@ -26,7 +25,7 @@ TEST(MenuKitLanguage, ReducesIdentifiersToLanguageCodes)
         EXPECT_EQ(reduceToLanguageCode(identifier), code) << identifier.toStdString();
 }
 
-TEST(MenuKitLanguage, OrdersHostLocalizationsForTheUser)
+TEST(KitLanguage, OrdersHostLocalizationsForTheUser)
 {
     struct Case {
         QStringList localizations, userLanguages, expected;
