@@ -51,6 +51,70 @@ const QHash<quint32, QString> &longNameTable()
     return table;
 }
 
+// How a Linux desktop names the keys whose glyphs are unfamiliar there, and
+// the keys of a PC keyboard that have no glyph at all. Letters, digits and
+// punctuation read the same everywhere and are not repeated here.
+const QHash<quint32, QString> &linuxNameTable()
+{
+    static const QHash<quint32, QString> table = {
+        {36, QStringLiteral("Return")},    {48, QStringLiteral("Tab")},
+        {51, QStringLiteral("Backspace")}, {53, QStringLiteral("Esc")},
+        {114, QStringLiteral("Insert")},   {115, QStringLiteral("Home")},
+        {116, QStringLiteral("Page Up")},  {117, QStringLiteral("Delete")},
+        {119, QStringLiteral("End")},      {121, QStringLiteral("Page Down")},
+        {123, QStringLiteral("Left")},     {124, QStringLiteral("Right")},
+        {125, QStringLiteral("Down")},     {126, QStringLiteral("Up")},
+        {105, QStringLiteral("F13")},      {107, QStringLiteral("F14")},
+        {113, QStringLiteral("F15")},      {106, QStringLiteral("F16")},
+        {64, QStringLiteral("F17")},       {79, QStringLiteral("F18")},
+        {80, QStringLiteral("F19")},       {90, QStringLiteral("F20")},
+        {71, QStringLiteral("Num Lock")},  {72, QStringLiteral("Volume Up")},
+        {73, QStringLiteral("Volume Down")}, {74, QStringLiteral("Mute")},
+        {65, QStringLiteral("Keypad .")},  {67, QStringLiteral("Keypad *")},
+        {69, QStringLiteral("Keypad +")},  {75, QStringLiteral("Keypad /")},
+        {76, QStringLiteral("Keypad Enter")}, {78, QStringLiteral("Keypad -")},
+        {81, QStringLiteral("Keypad =")},  {82, QStringLiteral("Keypad 0")},
+        {83, QStringLiteral("Keypad 1")},  {84, QStringLiteral("Keypad 2")},
+        {85, QStringLiteral("Keypad 3")},  {86, QStringLiteral("Keypad 4")},
+        {87, QStringLiteral("Keypad 5")},  {88, QStringLiteral("Keypad 6")},
+        {89, QStringLiteral("Keypad 7")},  {91, QStringLiteral("Keypad 8")},
+        {92, QStringLiteral("Keypad 9")},
+    };
+    return table;
+}
+
+// Combinations a Linux desktop or most of its applications already use,
+// with what they do there. Only exact modifier sets match: Ctrl+Shift+Q is
+// free even though Ctrl+Q is not.
+struct LinuxConflict {
+    quint32 keyCode;
+    Modifiers modifiers;
+    const char *effect;
+};
+
+constexpr Modifiers ctrl = Modifiers::control;
+constexpr Modifiers alt = Modifiers::option;
+constexpr Modifiers super = Modifiers::command;
+
+constexpr LinuxConflict linuxConflicts[] = {
+    {12, ctrl, "quits the app in front."},
+    {13, ctrl, "closes the window or tab in front."},
+    {8, ctrl, "is Copy in most apps."},
+    {9, ctrl, "is Paste in most apps."},
+    {7, ctrl, "is Cut in most apps."},
+    {6, ctrl, "is Undo in most apps."},
+    {35, ctrl, "is Print in most apps."},
+    {15, ctrl, "reloads in many apps."},
+    {48, alt, "switches windows."},
+    {118, alt, "closes the window in front."},
+    {120, alt, "opens the desktop's run dialog."},
+    {37, super, "locks the screen."},
+    {49, super, "switches the keyboard layout on many desktops."},
+    {17, ctrl | alt, "opens a terminal on many desktops."},
+    {37, ctrl | alt, "locks the screen on many desktops."},
+    {117, ctrl | alt, "logs out on many desktops."},
+};
+
 } // namespace
 
 QString Shortcut::keyGlyph(quint32 code)
@@ -77,8 +141,13 @@ QString Shortcut::spokenText() const
 QString Shortcut::linuxText() const
 {
     QStringList parts = modifiers.linuxNames();
-    parts << keyGlyph(keyCode);
+    parts << linuxKeyName(keyCode);
     return parts.join(QLatin1Char('+'));
+}
+
+QString Shortcut::linuxKeyName(quint32 code)
+{
+    return linuxNameTable().value(code, keyGlyph(code));
 }
 
 bool Shortcut::isUsable() const
@@ -103,6 +172,15 @@ std::optional<QString> Shortcut::conflictWarning() const
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QString> Shortcut::linuxConflictWarning() const
+{
+    for (const LinuxConflict &conflict : linuxConflicts) {
+        if (conflict.keyCode == keyCode && conflict.modifiers == modifiers)
+            return linuxText() + QLatin1Char(' ') + QString::fromUtf8(conflict.effect);
+    }
+    return std::nullopt;
 }
 
 } // namespace tavelrow

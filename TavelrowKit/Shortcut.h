@@ -23,13 +23,19 @@ struct Shortcut {
     static QString keyGlyph(quint32 keyCode);
     // Words for reading aloud, e.g. "Control Option Command R".
     QString spokenText() const;
-    // The text a Linux user reads: the modifier names and the key's glyph
-    // joined with "+", e.g. "Ctrl+Alt+Super+R".
+    // The text a Linux user reads: the modifier names and the key's Linux
+    // name joined with "+", e.g. "Ctrl+Alt+Super+R" or "Ctrl+Page Up".
     QString linuxText() const;
+    // A key as a Linux desktop names it: "Esc", "Backspace", "Page Up",
+    // "Keypad 5"; other keys as keyGlyph gives them.
+    static QString linuxKeyName(quint32 keyCode);
     // Shift alone (or nothing) would swallow ordinary typing.
     bool isUsable() const;
     // A warning for a few plain-command shortcuts other apps already use.
     std::optional<QString> conflictWarning() const;
+    // The same for a Linux desktop: combinations the desktop or most of its
+    // applications already use, e.g. "Ctrl+Q quits the app in front."
+    std::optional<QString> linuxConflictWarning() const;
 
     friend constexpr bool operator==(const Shortcut &, const Shortcut &) = default;
 };
