@@ -55,11 +55,6 @@ MainView::MainView(AppModel &model, QWidget *parent)
 
     m_sidebar->setMinimumWidth(minimumSidebarWidth);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
-    // The sidebar is set off from the page by a slightly different shade.
-    m_sidebar->setAutoFillBackground(true);
-    QPalette sidebarPalette = m_sidebar->palette();
-    sidebarPalette.setColor(QPalette::Window, sidebarPalette.color(QPalette::Window).darker(104));
-    m_sidebar->setPalette(sidebarPalette);
 
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(0);

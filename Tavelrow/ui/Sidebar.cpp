@@ -7,6 +7,7 @@
 
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -99,6 +100,22 @@ QMenu *Sidebar::contextMenuFor(int row, QWidget *parent)
     const Recording recording = item.recording->recording;
     connect(remove, &QAction::triggered, this, [this, recording] { emit deleteRequested(recording); });
     return menu;
+}
+
+QColor Sidebar::background(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    constexpr float share = 0.05f;
+    return QColor::fromRgbF(window.redF() + (text.redF() - window.redF()) * share,
+                            window.greenF() + (text.greenF() - window.greenF()) * share,
+                            window.blueF() + (text.blueF() - window.blueF()) * share);
+}
+
+void Sidebar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), background(palette()));
 }
 
 void Sidebar::refresh()

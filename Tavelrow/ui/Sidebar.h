@@ -3,6 +3,8 @@
 #include "Tavelrow/engine/Pane.h"
 #include "TavelrowKit/Recording.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +42,14 @@ signals:
     void paneSelected(const std::optional<tavelrow::Pane> &pane);
     // The user chose "Delete Recording…" on a row.
     void deleteRequested(const tavelrow::Recording &recording);
+
+public:
+    // The sidebar's background: the window colour shaded a little towards
+    // the text colour, so it stands apart in light and dark palettes alike.
+    static QColor background(const QPalette &palette);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Takes the rows and the selection from the model.

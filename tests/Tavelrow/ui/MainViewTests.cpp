@@ -233,8 +233,29 @@ TEST_F(MainViewTest, WindowWithSampleRecordings)
 
     const QImage shot = window.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1180, 780) * shot.devicePixelRatio());
-    if (const QString dir = qEnvironmentVariable("TAVELROW_SCREENSHOT_DIR"); !dir.isEmpty())
+    const QString dir = qEnvironmentVariable("TAVELROW_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("main-window.png")));
     EXPECT_EQ(view->sidebar()->rows()->rowCount(), 3 + 4);
     EXPECT_TRUE(view->noticeBar()->isVisible());
+
+    if (!dir.isEmpty()) {
+        // The same in a dark palette.
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        dark.setColor(QPalette::Base, QColor(30, 30, 32));
+        dark.setColor(QPalette::Text, QColor(235, 235, 235));
+        dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
+        dark.setColor(QPalette::Mid, QColor(80, 80, 85));
+        QApplication::setPalette(dark);
+        QMainWindow darkWindow;
+        darkWindow.setCentralWidget(new MainView(model()));
+        darkWindow.resize(1180, 780);
+        darkWindow.show();
+        QApplication::processEvents();
+        darkWindow.grab().save(QDir(dir).filePath(QStringLiteral("main-window-dark.png")));
+        QApplication::setPalette(light);
+    }
 }
