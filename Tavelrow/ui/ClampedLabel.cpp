@@ -125,6 +125,8 @@ bool ClampedLabel::isTruncated() const
 
 int ClampedLabel::heightForWidth(int width) const
 {
+    // Layouts may ask with more width than the label will ever take.
+    width = std::min(width, maximumWidth());
     const QMargins m = contentsMargins();
     const qsizetype lines = std::max<qsizetype>(1, layOut(width - m.left() - m.right()).lines.size());
     return int(lines) * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
@@ -136,8 +138,10 @@ QSize ClampedLabel::sizeHint() const
     int natural = 0;
     for (const QString &paragraph : m_text.split(u'\n'))
         natural = std::max(natural, metrics.horizontalAdvance(paragraph));
-    const int width = std::min(natural, metrics.averageCharWidth() * preferredColumns) + 1;
     const QMargins m = contentsMargins();
+    const int widest = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() - m.left() - m.right()
+                                                        : metrics.averageCharWidth() * preferredColumns;
+    const int width = std::min(natural + 1, widest);
     return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
 }
 

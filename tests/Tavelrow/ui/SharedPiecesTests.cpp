@@ -284,3 +284,24 @@ TEST(EmptyState, ShowsItsTextsAndChangesThemInPlace)
     EXPECT_EQ(empty.description(), "Click and type in other apps.");
     EXPECT_EQ(empty.accessibleName(), "Recording…");
 }
+
+TEST(EmptyState, ALongDescriptionGetsTheHeightOfAllItsLines)
+{
+    // The description is narrower than the pane; the layout must still give
+    // it the height it needs at its own width, or its last lines are cut.
+    EmptyState empty("Select a step", "hand.point.left",
+                     QStringLiteral("Pick a step on the left to edit its caption, add a note or hide something private. ")
+                         .repeated(3));
+    empty.resize(900, 600);
+    empty.show();
+    QApplication::processEvents();
+    auto labels = empty.findChildren<ClampedLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (ClampedLabel *label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->width(), EmptyState::maximumTextWidth);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_FALSE(label->isTruncated());
+        EXPECT_NEAR(label->geometry().center().x(), empty.width() / 2, 1) << "centred";
+    }
+}
