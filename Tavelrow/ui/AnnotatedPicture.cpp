@@ -309,7 +309,9 @@ void AnnotatedPicture::updateCursor(QPointF position)
 
 void AnnotatedPicture::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !pictureRect().contains(event->position())) {
+    // Outside drawing mode the picture takes no drags: the press goes on
+    // to the parent (a scrolling page, say).
+    if (!m_drag.drawing() || event->button() != Qt::LeftButton || !pictureRect().contains(event->position())) {
         QWidget::mousePressEvent(event);
         return;
     }
