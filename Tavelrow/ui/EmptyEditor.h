@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "Tavelrow/ui/EmptyState.h"
 
 namespace tavelrow {
 
 // Shown in place of the editor when the chosen recording no longer exists.
-class EmptyEditor : public QWidget {
+class EmptyEditor : public EmptyState {
     Q_OBJECT
 
 public:

@@ -1,12 +1,13 @@
 #include "Tavelrow/ui/NoticeBar.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/LineLimit.h"
-#include "Tavelrow/ui/NoticeSymbol.h"
+#include "Tavelrow/ui/ClampedLabel.h"
+#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/SymbolView.h"
 
-#include <QAccessible>
-#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPainter>
 
 namespace tavelrow {
@@ -14,101 +15,63 @@ namespace tavelrow {
 namespace {
 
 constexpr int padding = 10;
-constexpr int spacing = 8;
-constexpr int maxLines = 2;
-// Width assumed before the bar has been laid out.
-constexpr int defaultWidth = 600;
-
-int symbolSize(const QFont &font)
-{
-    return QFontMetrics(font).height();
-}
 
 } // namespace
 
 NoticeBar::NoticeBar(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_symbol(new SymbolView(QStringLiteral("info.circle.fill"), Style::accent(palette()),
+                              QFontMetrics(font()).height(), this))
+    , m_label(new ClampedLabel(QString(), maximumLines, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setAccessibleName(QString());
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    layout->addWidget(m_label, 1);
     connect(&m_model, &AppModel::lastNoticeChanged, this, &NoticeBar::refresh);
     refresh();
+}
+
+QString NoticeBar::text() const
+{
+    return m_label->text();
+}
+
+QStringList NoticeBar::shownLines() const
+{
+    return m_label->visibleLines(m_label->width());
 }
 
 void NoticeBar::refresh()
 {
     const std::optional<QString> &notice = m_model.lastNotice();
     const QString text = notice.value_or(QString());
-    if (text != m_text) {
-        m_text = text;
-        // Read as the notice itself, the symbol being decoration.
+    if (text != m_label->text()) {
+        m_label->setText(text);
+        // Read as the notice itself; the symbol is decoration.
         setAccessibleName(text);
+        // The bar's height follows the label's lines; the column's layout
+        // learns of that only from the bar itself.
         updateGeometry();
-        update();
     }
     setVisible(notice.has_value());
-}
-
-int NoticeBar::textWidth(int width) const
-{
-    return width - 2 * padding - symbolSize(font()) - spacing;
-}
-
-QStringList NoticeBar::linesAt(int width) const
-{
-    return LineLimit::lines(m_text, font(), textWidth(width), maxLines);
-}
-
-QStringList NoticeBar::shownLines() const
-{
-    return linesAt(width());
-}
-
-int NoticeBar::heightForWidth(int width) const
-{
-    const int lines = int(linesAt(width).size());
-    const int textHeight = lines * QFontMetrics(font()).lineSpacing();
-    return 2 * padding + std::max(symbolSize(font()), textHeight);
-}
-
-QSize NoticeBar::sizeHint() const
-{
-    const int width = this->width() > 0 && isVisible() ? this->width() : defaultWidth;
-    return {width, heightForWidth(width)};
-}
-
-QSize NoticeBar::minimumSizeHint() const
-{
-    return {2 * padding + symbolSize(font()) + spacing + 40, heightForWidth(defaultWidth)};
 }
 
 void NoticeBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPalette &pal = palette();
-    // A bar set off from the page above it, like a status bar.
-    painter.fillRect(rect(), pal.color(QPalette::Window));
-    QColor line = pal.color(QPalette::Text);
-    line.setAlphaF(0.12);
-    painter.fillRect(QRect(0, 0, width(), 1), line);
+    // Set off from the page above by a hairline, like a status bar.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(QRect(0, 0, width(), 1), Style::withOpacity(Style::primary(palette()), 0.12));
+}
 
-    const QFontMetrics metrics(font());
-    const int symbol = symbolSize(font());
-    const QStringList lines = shownLines();
-    const int textHeight = int(lines.size()) * metrics.lineSpacing();
-    const int contentHeight = std::max(symbol, textHeight);
-    const int top = (height() - contentHeight) / 2;
-    NoticeSymbol::paint(painter, QRectF(padding, top + (contentHeight - symbol) / 2.0, symbol, symbol),
-                        pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText));
-    painter.setPen(pal.color(QPalette::WindowText));
-    int y = top + (contentHeight - textHeight) / 2;
-    const int x = padding + symbol + spacing;
-    for (const QString &text : lines) {
-        painter.drawText(QRect(x, y, textWidth(width()), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
-        y += metrics.lineSpacing();
-    }
+void NoticeBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        m_symbol->setTint(Style::accent(palette()));
+    QWidget::changeEvent(event);
 }
 
 } // namespace tavelrow

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace tavelrow {
 
 class AppModel;
+class ClampedLabel;
+class SymbolView;
 
 // The bar along the bottom of the main window's detail column that shows the
 // model's notice line, at most two lines of it, while there is one. Hidden
@@ -14,27 +17,24 @@ class NoticeBar : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int maximumLines = 2;
+
     explicit NoticeBar(AppModel &model, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const;
     // The text as drawn at the current width.
     QStringList shownLines() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
-    QStringList linesAt(int width) const;
-    int textWidth(int width) const;
 
     AppModel &m_model;
-    QString m_text;
+    SymbolView *m_symbol;
+    ClampedLabel *m_label;
 };
 
 } // namespace tavelrow

@@ -1,7 +1,8 @@
 #include "Tavelrow/ui/RecordButton.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/RecordButtonLook.h"
+#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/Symbols.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -17,6 +18,22 @@ constexpr int verticalPadding = 7;
 constexpr int symbolSpacing = 8;
 constexpr int lineSpacing = 1;
 constexpr qreal cornerRadius = 9;
+
+QFont titleFont()
+{
+    return Style::headlineFont();
+}
+
+QFont captionFont()
+{
+    return Style::captionFont();
+}
+
+// The symbol is as tall as a line of the third title size.
+int symbolSize()
+{
+    return QFontMetrics(Style::title3Font()).height();
+}
 
 } // namespace
 
@@ -70,7 +87,7 @@ QString RecordButton::accessibleDescriptionText(const AppModel &model)
 
 QColor RecordButton::fillColor(bool recording, const QPalette &palette)
 {
-    return recording ? RecordButtonLook::red() : RecordButtonLook::accent(palette);
+    return recording ? Style::red() : Style::accent(palette);
 }
 
 QColor RecordButton::fillColor() const
@@ -99,10 +116,10 @@ void RecordButton::refresh()
 
 QSize RecordButton::sizeHint() const
 {
-    const QFontMetrics title(RecordButtonLook::titleFont());
-    const QFontMetrics caption(RecordButtonLook::captionFont());
+    const QFontMetrics title(titleFont());
+    const QFontMetrics caption(captionFont());
     const int textWidth = std::max(title.horizontalAdvance(titleText(true)), caption.horizontalAdvance(m_caption));
-    const int symbol = RecordButtonLook::symbolSize();
+    const int symbol = symbolSize();
     const int textHeight = title.height() + lineSpacing + caption.height();
     return {2 * horizontalPadding + symbol + symbolSpacing + textWidth,
             2 * verticalPadding + std::max(symbol, textHeight)};
@@ -110,7 +127,7 @@ QSize RecordButton::sizeHint() const
 
 QSize RecordButton::minimumSizeHint() const
 {
-    return {2 * horizontalPadding + RecordButtonLook::symbolSize(), sizeHint().height()};
+    return {2 * horizontalPadding + symbolSize(), sizeHint().height()};
 }
 
 void RecordButton::focusInEvent(QFocusEvent *event)
@@ -147,29 +164,25 @@ void RecordButton::paintEvent(QPaintEvent *)
     }
 
     const QRect content = rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    const int symbol = RecordButtonLook::symbolSize();
-    const QRectF symbolRect(content.left(), content.center().y() + 1 - symbol / 2.0, symbol, symbol);
-    if (m_recording)
-        RecordButtonLook::paintStopSymbol(painter, symbolRect, Qt::white, fill);
-    else
-        RecordButtonLook::paintRecordSymbol(painter, symbolRect, Qt::white);
+    const int symbol = symbolSize();
+    const QRect symbolRect(content.left(), content.center().y() + 1 - symbol / 2, symbol, symbol);
+    const QString symbolName = m_recording ? QStringLiteral("stop.circle.fill") : QStringLiteral("record.circle");
+    painter.drawPixmap(symbolRect, Symbols::pixmap(symbolName, symbol, Qt::white, devicePixelRatioF()));
 
-    const QFont titleFont = RecordButtonLook::titleFont();
-    const QFont captionFont = RecordButtonLook::captionFont();
-    const QFontMetrics title(titleFont);
-    const QFontMetrics caption(captionFont);
+    const QFontMetrics title(titleFont());
+    const QFontMetrics caption(captionFont());
     const int textLeft = content.left() + symbol + symbolSpacing;
     const int textWidth = content.right() + 1 - textLeft;
     const int textHeight = title.height() + lineSpacing + caption.height();
     const int top = content.top() + (content.height() - textHeight) / 2;
     painter.setPen(Qt::white);
-    painter.setFont(titleFont);
+    painter.setFont(titleFont());
     painter.drawText(QRect(textLeft, top, textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      title.elidedText(text(), Qt::ElideRight, textWidth));
     QColor captionColor(Qt::white);
     captionColor.setAlphaF(0.85);
     painter.setPen(captionColor);
-    painter.setFont(captionFont);
+    painter.setFont(captionFont());
     painter.drawText(QRect(textLeft, top + title.height() + lineSpacing, textWidth, caption.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, caption.elidedText(m_caption, Qt::ElideRight, textWidth));
 }

@@ -2,6 +2,7 @@
 
 #include "Tavelrow/ui/LineLimit.h"
 #include "Tavelrow/ui/SidebarMetrics.h"
+#include "Tavelrow/ui/Symbols.h"
 #include "TavelrowKit/DateText.h"
 
 #include <QFontMetrics>
@@ -21,7 +22,7 @@ constexpr int dotSpacing = 5;
 
 int dotDiameter()
 {
-    return QFontMetrics(SidebarMetrics::rowFont()).ascent() * 3 / 4;
+    return QFontMetrics(SidebarMetrics::rowFont()).ascent();
 }
 
 int titleWidth(bool live, int contentWidth)
@@ -75,11 +76,10 @@ void RecordingRow::paint(QPainter &painter, const QRect &rect, const QString &ti
     int x = content.left();
     if (live) {
         const int d = dotDiameter();
-        const QRectF dot(x, content.top() + (titleHeight - d) / 2.0, d, d);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(SidebarMetrics::liveDotColor());
-        painter.drawEllipse(dot);
+        const QRect dot(x, content.top() + (titleHeight - d) / 2, d, d);
+        painter.drawPixmap(dot, Symbols::pixmap(QStringLiteral("record.circle.fill"), d,
+                                                SidebarMetrics::liveDotColor(),
+                                                painter.device()->devicePixelRatioF()));
         x += d + dotSpacing;
     }
     painter.setFont(rowFont);

@@ -3,7 +3,8 @@
 #include "Tavelrow/ui/RecordingRow.h"
 #include "Tavelrow/ui/SidebarMetrics.h"
 #include "Tavelrow/ui/SidebarModel.h"
-#include "Tavelrow/ui/SidebarSymbols.h"
+#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/Symbols.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -35,7 +36,7 @@ int rowWidth(const QStyleOptionViewItem &option)
 
 QColor secondary(const QPalette &palette)
 {
-    return palette.color(QPalette::PlaceholderText);
+    return Style::secondaryText(palette);
 }
 
 void paintBadge(QPainter &painter, const QRect &content, int count, const QColor &fill, const QColor &text)
@@ -70,7 +71,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     painter->save();
     if (selected) {
-        QColor fill = palette.color(QPalette::Highlight);
+        QColor fill = Style::accent(palette);
         if (!active)
             fill = palette.color(QPalette::Mid);
         painter->setRenderHint(QPainter::Antialiasing);
@@ -103,10 +104,10 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     case Kind::setup:
     case Kind::help: {
-        const QColor tint = selected && active ? text : palette.color(QPalette::Highlight);
-        const QIcon icon = SidebarSymbols::icon(index.data(SidebarModel::SymbolRole).toString());
+        const QColor tint = selected && active ? text : Style::accent(palette);
         const QRect iconRect(content.left(), content.center().y() + 1 - iconSize / 2, iconSize, iconSize);
-        painter->drawPixmap(iconRect, SidebarSymbols::tinted(icon, iconSize, tint, painter->device()));
+        painter->drawPixmap(iconRect, Symbols::pixmap(index.data(SidebarModel::SymbolRole).toString(), iconSize, tint,
+                                                      painter->device()->devicePixelRatioF()));
         const int badge = index.data(SidebarModel::BadgeRole).toInt();
         QRect textRect = content.adjusted(iconSize + iconSpacing, 0, 0, 0);
         if (badge > 0) {

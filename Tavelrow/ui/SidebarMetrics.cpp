@@ -1,31 +1,29 @@
 #include "Tavelrow/ui/SidebarMetrics.h"
 
-#include <QApplication>
+#include "Tavelrow/ui/Style.h"
 
 namespace tavelrow::SidebarMetrics {
 
 QFont rowFont()
 {
-    return QApplication::font();
+    return Style::bodyFont();
 }
 
 QFont detailFont()
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    return font;
+    return Style::captionFont();
 }
 
 QFont headerFont()
 {
-    QFont font = detailFont();
-    font.setBold(true);
+    QFont font = Style::captionFont();
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 
 QColor liveDotColor()
 {
-    return QColor(235, 41, 36);
+    return Style::red();
 }
 
 QRect highlightRect(const QRect &row)

@@ -1,6 +1,7 @@
 #include "AppModelFixture.h"
 
 #include "Tavelrow/ui/RecordButton.h"
+#include "Tavelrow/ui/Style.h"
 
 #include <QImage>
 
@@ -58,7 +59,7 @@ TEST_F(RecordButtonTest, TextsAndColourFollowTheRecordingState)
         EXPECT_EQ(button.caption(), c.caption);
         EXPECT_EQ(button.accessibleName(), c.accessibleName);
         EXPECT_EQ(button.accessibleDescription(), "Shortcut Ctrl+Alt+Super+R");
-        const QColor fill = c.liveSteps ? QColor(235, 41, 36) : palette.color(QPalette::Highlight);
+        const QColor fill = c.liveSteps ? Style::red() : Style::accent(palette);
         EXPECT_EQ(button.fillColor(), fill);
         // Painted: the fill shows beside the text, right of the middle.
         EXPECT_EQ(pixelAt(button, QPoint(button.width() - 12, button.height() / 2)), fill);
