@@ -1,8 +1,12 @@
 #include "TavelrowKit/Imaging.h"
 
+#include "TavelrowKit/PngDecoder.h"
+#include "TavelrowKit/PngEncoder.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -14,6 +18,8 @@ namespace {
 // multi-monitor desktop is bigger. Raised once, the first time anything is
 // decoded. Pictures beyond this limit are treated as unreadable.
 constexpr int readerAllocationLimitMB = 2048;
+// Picture files larger than this are not read at all.
+constexpr qint64 largestFileBytes = qint64(1) << 30;
 
 void raiseReaderLimit()
 {
@@ -43,20 +49,15 @@ std::optional<QImage> readFirst(QImageReader &reader)
 
 std::optional<QByteArray> pngData(const QImage &image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return std::nullopt;
-    return bytes;
+    return PngEncoder::encode(image);
 }
 
 std::optional<QImage> imageFromData(const QByteArray &data)
 {
+    // Our own pictures take the short road; anything else goes through the
+    // general reader.
+    if (PngDecoder::handles(data))
+        return PngDecoder::decode(data, qint64(readerAllocationLimitMB) << 20);
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -67,8 +68,16 @@ std::optional<QImage> imageFromData(const QByteArray &data)
 
 std::optional<QImage> imageFromFile(const QString &path)
 {
-    QImageReader reader(path);
-    return readFirst(reader);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > largestFileBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.read(largestFileBytes + 1);
+    if (data.size() > largestFileBytes)
+        return std::nullopt;
+    return imageFromData(data);
 }
 
 QImage scaledToWidth(const QImage &image, qint64 width)

@@ -1,0 +1,104 @@
+#include "TavelrowKit/PngDecoder.h"
+
+#include <QtEndian>
+
+#include <png.h>
+
+#include <cstring>
+
+namespace tavelrow::PngDecoder {
+
+namespace {
+
+constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+struct Header {
+    quint32 width = 0;
+    quint32 height = 0;
+    bool alpha = false;
+};
+
+quint32 be32(const char *p)
+{
+    return qFromBigEndian<quint32>(p);
+}
+
+// Reads the header and the chunks before the pixel data; absent when any of
+// them asks for more than plain 8-bit RGB(A) pixels.
+std::optional<Header> plainHeader(QByteArrayView data)
+{
+    if (data.size() < 8 + 25 || std::memcmp(data.data(), signature, 8) != 0)
+        return std::nullopt;
+    const char *p = data.data() + 8;
+    if (be32(p) != 13 || std::memcmp(p + 4, "IHDR", 4) != 0)
+        return std::nullopt;
+    Header header;
+    header.width = be32(p + 8);
+    header.height = be32(p + 12);
+    const int depth = uchar(p[16]);
+    const int colour = uchar(p[17]);
+    const int interlace = uchar(p[20]);
+    if (depth != 8 || (colour != 2 && colour != 6) || interlace != 0 || header.width == 0
+        || header.height == 0 || header.width > 0x7fffffff || header.height > 0x7fffffff)
+        return std::nullopt;
+    header.alpha = colour == 6;
+
+    qsizetype at = 8 + 25;
+    while (at + 8 <= data.size()) {
+        const quint32 length = be32(data.data() + at);
+        const QByteArrayView type(data.data() + at + 4, 4);
+        if (type == "IDAT")
+            return header;
+        // Chunks that change what the pixels mean.
+        if (type == "tRNS" || type == "gAMA" || type == "iCCP" || type == "cHRM" || type == "sBIT"
+            || type == "PLTE")
+            return std::nullopt;
+        if (length > quint32(data.size()))
+            return std::nullopt;
+        at += 12 + qsizetype(length);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool handles(QByteArrayView data)
+{
+    return plainHeader(data).has_value();
+}
+
+std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes)
+{
+    const std::optional<Header> header = plainHeader(data);
+    if (!header || qint64(header->width) * qint64(header->height) * 4 > maxBytes
+        || header->width > 32767 * 16 || header->height > 32767 * 16)
+        return std::nullopt;
+
+    QImage image(int(header->width), int(header->height),
+                 header->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), size_t(data.size())))
+        return std::nullopt;
+    if (png.width != header->width || png.height != header->height) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    // QImage's 32-bit formats keep a pixel as one native word 0xAARRGGBB;
+    // on a little-endian machine that is B, G, R, A in memory.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    const bool ok = png_image_finish_read(&png, nullptr, image.bits(),
+                                          png_int_32(image.bytesPerLine()), nullptr)
+        != 0;
+    png_image_free(&png);
+    // Warnings (a damaged ancillary chunk) still give the whole picture;
+    // errors do not.
+    if (!ok || PNG_IMAGE_FAILED(png))
+        return std::nullopt;
+    return image;
+}
+
+} // namespace tavelrow::PngDecoder
