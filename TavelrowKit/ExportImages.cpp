@@ -9,10 +9,11 @@ std::optional<QImage> image(const Step &step, const PictureLoader &loader, const
 {
     if (step.kind == StepKind::typing || !loader)
         return std::nullopt;
-    const std::optional<QImage> stored = loader(step);
+    std::optional<QImage> stored = loader(step);
     if (!stored || stored->isNull())
         return std::nullopt;
-    return StepRenderer::render(*stored, step.click, step.redactions, style);
+    // The loaded picture is this call's own: the marks go straight into it.
+    return StepRenderer::render(std::move(*stored), step.click, step.redactions, style);
 }
 
 } // namespace tavelrow::ExportImages

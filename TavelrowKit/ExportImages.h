@@ -12,7 +12,9 @@ namespace tavelrow {
 struct Step;
 
 // Hands an exporter the stored, unmarked picture of a step, or nothing.
-// Exporters never reach the store themselves.
+// Exporters never reach the store themselves. Exporters prepare pictures
+// ahead on several threads, so a loader is called from them at once and in
+// no particular order.
 using PictureLoader = std::function<std::optional<QImage>(const Step &)>;
 
 // Which steps carry a picture in an export, and with which marks. Every

@@ -1,8 +1,8 @@
 #include "TavelrowKit/HTMLExporter.h"
 
 #include "TavelrowKit/ExportNaming.h"
+#include "TavelrowKit/ExportPictures.h"
 #include "TavelrowKit/FileError.h"
-#include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/Recording.h"
 
 #include <QSaveFile>
@@ -48,8 +48,7 @@ img { display: block; max-width: 100%; height: auto; margin: 14px 0 0; border-ra
 
 constexpr char pageFoot[] = "</ol>\n</main>\n</body>\n</html>\n";
 
-void item(const Step &step, qsizetype number, const PictureLoader &loader, const MarkStyle &style,
-          const Sink &out)
+void item(const Step &step, qsizetype number, ExportPictures &pictures, const Sink &out)
 {
     const QByteArray n = QByteArray::number(number);
     const QByteArray caption = escape(step.caption).toUtf8();
@@ -67,12 +66,9 @@ void item(const Step &step, qsizetype number, const PictureLoader &loader, const
     }
     out(text);
 
-    std::optional<QByteArray> png;
-    qsizetype width = 0;
-    if (const std::optional<QImage> picture = ExportImages::image(step, loader, style)) {
-        png = Imaging::pngData(*picture);
-        width = picture->width() / 2;
-    }
+    ExportPictures::Prepared prepared = pictures.take(number - 1);
+    std::optional<QByteArray> png = std::move(prepared.png);
+    const qsizetype width = prepared.width / 2;
     if (png) {
         out("<img src=\"data:image/png;base64,");
         out(png->toBase64());
@@ -93,8 +89,9 @@ void build(const Recording &recording, const PictureLoader &loader, const MarkSt
     out("<h1>" + title + "</h1>\n");
     out("<p class=\"meta\">" + escape(ExportNaming::subtitle(recording)).toUtf8() + "</p>\n");
     out("<ol>\n");
+    ExportPictures pictures(recording.steps, loader, style, ExportPictures::Output::png);
     for (qsizetype index = 0; index < recording.steps.size(); ++index)
-        item(recording.steps[index], index + 1, loader, style, out);
+        item(recording.steps[index], index + 1, pictures, out);
     out(pageFoot);
 }
 

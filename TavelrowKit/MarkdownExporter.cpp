@@ -1,8 +1,8 @@
 #include "TavelrowKit/MarkdownExporter.h"
 
 #include "TavelrowKit/ExportNaming.h"
+#include "TavelrowKit/ExportPictures.h"
 #include "TavelrowKit/FileError.h"
-#include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/PrivateFiles.h"
 #include "TavelrowKit/Recording.h"
 
@@ -97,11 +97,10 @@ QString exportTo(const Recording &recording, const QString &folder, const Pictur
 
     QHash<QUuid, QString> paths;
     const qsizetype total = recording.steps.size();
+    ExportPictures pictures(recording.steps, loader, style, ExportPictures::Output::png);
     for (qsizetype index = 0; index < total; ++index) {
         const Step &step = recording.steps[index];
-        std::optional<QByteArray> png;
-        if (const std::optional<QImage> picture = ExportImages::image(step, loader, style))
-            png = Imaging::pngData(*picture);
+        const std::optional<QByteArray> png = pictures.take(index).png;
         if (!png)
             continue;
         const QString relative = QStringLiteral("images/") + ExportNaming::imageName(index + 1, total);

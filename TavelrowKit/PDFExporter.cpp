@@ -1,6 +1,7 @@
 #include "TavelrowKit/PDFExporter.h"
 
 #include "TavelrowKit/ExportNaming.h"
+#include "TavelrowKit/ExportPictures.h"
 #include "TavelrowKit/FileError.h"
 #include "TavelrowKit/PDFLayout.h"
 #include "TavelrowKit/Recording.h"
@@ -158,7 +159,7 @@ void drawPicture(QPainter &painter, const QImage &picture, const Placement &plac
 }
 
 void drawStep(PageWriter &pages, PDFLayout::PageFlow &flow, const Step &step, qsizetype index,
-              const PictureLoader &loader, const MarkStyle &style)
+              ExportPictures &pictures)
 {
     const QFont emphasized = systemFont(13, true);
     const QString label = QStringLiteral("Step ") + QString::number(index + 1) + QStringLiteral("   ");
@@ -175,7 +176,7 @@ void drawStep(PageWriter &pages, PDFLayout::PageFlow &flow, const Step &step, qs
     if (!note.isEmpty())
         paragraphs.emplace_back(note, systemFont(11, false), gray(0.1), pages.device());
 
-    const std::optional<QImage> picture = ExportImages::image(step, loader, style);
+    const std::optional<QImage> picture = pictures.take(index).picture;
 
     PDFLayout::StepBlock block;
     block.heading = heading.heights();
@@ -231,8 +232,11 @@ bool render(const Recording &recording, const PictureLoader &loader, const MarkS
             .draw(painter, placement);
     }
 
+    // Pictures are loaded and marked ahead on other threads; the document
+    // itself is drawn here, in order.
+    ExportPictures pictures(recording.steps, loader, style, ExportPictures::Output::picture);
     for (qsizetype index = 0; index < recording.steps.size(); ++index)
-        drawStep(pages, flow, recording.steps[index], index, loader, style);
+        drawStep(pages, flow, recording.steps[index], index, pictures);
 
     return painter.end();
 }

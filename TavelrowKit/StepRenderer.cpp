@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavelrow::StepRenderer {
 
@@ -13,10 +14,14 @@ namespace {
 // The one picture-sized copy that gets painted and handed back. Opaque
 // pictures (every capture) stay in a 32-bit opaque format, which the PNG
 // writer takes as it is, without another conversion.
+QImage::Format paintableFormat(const QImage &image)
+{
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
 QImage paintableCopy(const QImage &image)
 {
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                          : QImage::Format_RGB32;
+    const QImage::Format format = paintableFormat(image);
     // copy() and convertToFormat() both allocate a new buffer and give a null
     // image when that fails.
     QImage copy = image.format() == format ? image.copy() : image.convertToFormat(format);
@@ -82,18 +87,14 @@ double ringLineWidth(double radius)
     return std::max(3.0, 0.2 * radius);
 }
 
-std::optional<QImage> render(const QImage &image, const std::optional<NormPoint> &click,
-                             const QList<Redaction> &redactions, const MarkStyle &style)
-{
-    const auto unmarked = [&]() -> std::optional<QImage> {
-        if (!redactions.isEmpty() || image.isNull())
-            return std::nullopt;
-        return image;
-    };
+namespace {
 
-    QImage out = paintableCopy(image);
-    if (out.isNull())
-        return unmarked();
+// Paints into `out`, a picture of its own in a paintable format; `unmarked`
+// is what a failure gives back.
+std::optional<QImage> paintMarks(QImage &out, const std::optional<NormPoint> &click,
+                                 const QList<Redaction> &redactions, const MarkStyle &style,
+                                 const std::function<std::optional<QImage>()> &unmarked)
+{
     const qint64 width = out.width();
     const qint64 height = out.height();
 
@@ -108,6 +109,40 @@ std::optional<QImage> render(const QImage &image, const std::optional<NormPoint>
     if (!painter.end())
         return unmarked();
     return out;
+}
+
+} // namespace
+
+std::optional<QImage> render(const QImage &image, const std::optional<NormPoint> &click,
+                             const QList<Redaction> &redactions, const MarkStyle &style)
+{
+    const auto unmarked = [&]() -> std::optional<QImage> {
+        if (!redactions.isEmpty() || image.isNull())
+            return std::nullopt;
+        return image;
+    };
+    QImage out = paintableCopy(image);
+    if (out.isNull())
+        return unmarked();
+    return paintMarks(out, click, redactions, style, unmarked);
+}
+
+std::optional<QImage> render(QImage &&image, const std::optional<NormPoint> &click,
+                             const QList<Redaction> &redactions, const MarkStyle &style)
+{
+    if (image.isNull() || image.format() != paintableFormat(image))
+        return render(static_cast<const QImage &>(image), click, redactions, style);
+    QImage out = std::move(image);
+    // Writing the ratio (and painting) copies the pixels first only when
+    // someone else still holds them.
+    out.setDevicePixelRatio(1.0);
+    // A failure to paint leaves the pixels as they were.
+    const auto unmarked = [&]() -> std::optional<QImage> {
+        if (!redactions.isEmpty())
+            return std::nullopt;
+        return out;
+    };
+    return paintMarks(out, click, redactions, style, unmarked);
 }
 
 } // namespace tavelrow::StepRenderer

@@ -20,6 +20,11 @@ namespace tavelrow::StepRenderer {
 std::optional<QImage> render(const QImage &image, const std::optional<NormPoint> &click,
                              const QList<Redaction> &redactions,
                              const MarkStyle &style = MarkStyle{});
+// The same, painting into the given picture's own pixels when nothing else
+// shares them and they are in a paintable format, which saves a copy.
+std::optional<QImage> render(QImage &&image, const std::optional<NormPoint> &click,
+                             const QList<Redaction> &redactions,
+                             const MarkStyle &style = MarkStyle{});
 
 // The ring's radius for a picture of that size: 4% of the shorter side, kept
 // between 18 and 56 pixels.

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 namespace exportfixture {
 
@@ -41,15 +42,19 @@ inline bool near(QRgb pixel, QColor expected, int tolerance = 3)
 }
 
 // Hands out pictures by the step's file name and remembers which steps it
-// was asked for.
+// was asked for. Exporters ask from several threads at once.
 struct Pictures {
     QHash<QString, QImage> byName;
     std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
 
     tavelrow::PictureLoader loader() const
     {
-        return [byName = byName, asked = asked](const tavelrow::Step &step) -> std::optional<QImage> {
-            asked->append(step.caption);
+        return [byName = byName, asked = asked, mutex = mutex](const tavelrow::Step &step) -> std::optional<QImage> {
+            {
+                std::lock_guard lock(*mutex);
+                asked->append(step.caption);
+            }
             if (!step.image || !byName.contains(*step.image))
                 return std::nullopt;
             return byName.value(*step.image);

@@ -93,9 +93,14 @@ TEST(MarkdownExporter, ExportsTheFolderWithMarkedPictures)
     EXPECT_EQ(QString::fromUtf8(readFile(path)), expectedSmallDocument(recording));
     EXPECT_EQ(QDir(folder + QStringLiteral("/images")).entryList(QDir::Files),
               QStringList({QStringLiteral("step-01.png"), QStringLiteral("step-04.png")}));
-    // The typing step's picture is never asked for.
-    EXPECT_EQ(*pictures.asked, QStringList({recording.steps[0].caption, recording.steps[2].caption,
-                                            recording.steps[3].caption}));
+    // The typing step's picture is never asked for; the others once each,
+    // in whatever order the threads that prepare them get to them.
+    QStringList asked = *pictures.asked;
+    asked.sort();
+    QStringList expectedAsked = {recording.steps[0].caption, recording.steps[2].caption,
+                                 recording.steps[3].caption};
+    expectedAsked.sort();
+    EXPECT_EQ(asked, expectedAsked);
 
     // The box and the ring are in the pixels of the written picture.
     const QByteArray png = readFile(folder + QStringLiteral("/images/step-01.png"));

@@ -1,0 +1,109 @@
+#include "ExportFixture.h"
+#include "TavelrowKit/ExportPictures.h"
+#include "TavelrowKit/Imaging.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace tavelrow;
+using exportfixture::picture;
+
+namespace {
+
+// Twelve steps: pictures of different widths, a typing step, a click whose
+// picture is missing, a step with a box.
+Recording mixedRecording()
+{
+    Recording recording(QUuid::createUuid(), QStringLiteral("Mixed"), Date::now());
+    for (int i = 0; i < 12; ++i) {
+        const StepKind kind = i == 3 ? StepKind::typing : StepKind::click;
+        const std::optional<QString> image =
+            i == 3 ? std::nullopt : std::optional(QStringLiteral("p%1.png").arg(i == 7 ? 99 : i));
+        QList<Redaction> boxes;
+        if (i == 5)
+            boxes.append(Redaction(QUuid::createUuid(), NormRect{0.1, 0.1, 0.3, 0.3}));
+        recording.steps.append(Step(QUuid::createUuid(), kind, QStringLiteral("Step %1").arg(i),
+                                    QString(), image, NormPoint{0.5, 0.5}, boxes, QStringLiteral("App"),
+                                    std::nullopt, std::nullopt, Date::now(), std::nullopt));
+    }
+    return recording;
+}
+
+// Pictures p0..p11 (p99 missing), each a little wider than the one before;
+// counts how many were loaded and how many are loaded at once, and may be
+// slow, so helpers run ahead of the exporter.
+struct CountingLoader {
+    std::shared_ptr<std::atomic<int>> loads = std::make_shared<std::atomic<int>>(0);
+    int delayMs = 0;
+
+    PictureLoader loader() const
+    {
+        return [loads = loads, delay = delayMs](const Step &step) -> std::optional<QImage> {
+            ++*loads;
+            if (delay > 0)
+                QThread::msleep(ulong(delay));
+            if (!step.image || *step.image == QStringLiteral("p99.png"))
+                return std::nullopt;
+            const int i = step.image->mid(1).section('.', 0, 0).toInt();
+            return picture(40 + i, 30);
+        };
+    }
+};
+
+} // namespace
+
+TEST(ExportPictures, HandsOutWhatTheOneByOneRuleGivesInStepOrder)
+{
+    const Recording recording = mixedRecording();
+    const CountingLoader reference;
+    for (const ExportPictures::Output output : {ExportPictures::Output::png, ExportPictures::Output::picture}) {
+        for (int window : {1, 2, 5, 64}) {
+            SCOPED_TRACE(::testing::Message() << "window " << window << " output " << int(output));
+            CountingLoader counting;
+            counting.delayMs = 2;
+            ExportPictures pictures(recording.steps, counting.loader(), MarkStyle{}, output, window);
+            for (qsizetype i = 0; i < recording.steps.size(); ++i) {
+                const ExportPictures::Prepared got = pictures.take(i);
+                // Never more loaded than taken plus the window.
+                EXPECT_LE(*counting.loads, int(i) + 1 + window) << "step " << i;
+                const std::optional<QImage> want =
+                    ExportImages::image(recording.steps[i], reference.loader(), MarkStyle{});
+                if (!want) {
+                    EXPECT_FALSE(got.png || got.picture) << "step " << i;
+                    EXPECT_EQ(got.width, 0);
+                    continue;
+                }
+                EXPECT_EQ(got.width, want->width()) << "step " << i;
+                const std::optional<QImage> image = output == ExportPictures::Output::png
+                    ? (got.png ? Imaging::imageFromData(*got.png) : std::nullopt)
+                    : got.picture;
+                ASSERT_TRUE(image) << "step " << i;
+                EXPECT_EQ(image->convertToFormat(QImage::Format_RGB32),
+                          want->convertToFormat(QImage::Format_RGB32))
+                    << "step " << i;
+            }
+            // The typing step's loader is never called.
+            EXPECT_EQ(*counting.loads, int(recording.steps.size()) - 1);
+        }
+    }
+}
+
+TEST(ExportPictures, AnExportEndedEarlyLeavesNoLoaderRunning)
+{
+    const Recording recording = mixedRecording();
+    CountingLoader counting;
+    counting.delayMs = 5;
+    {
+        ExportPictures pictures(recording.steps, counting.loader(), MarkStyle{},
+                                ExportPictures::Output::png, 4);
+        pictures.take(0);
+        // Leaving here is what a failed write does.
+    }
+    const int loadsAtEnd = *counting.loads;
+    QThread::msleep(30);
+    EXPECT_EQ(*counting.loads, loadsAtEnd);
+    EXPECT_LE(loadsAtEnd, 1 + 4);
+}
