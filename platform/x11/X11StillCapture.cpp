@@ -15,15 +15,22 @@ namespace {
 
 using x11::reply;
 using x11::X11Connection;
+using x11::X11SharedImages;
+
+// The pixels of a click and the screen area they cover.
+struct Grabbed {
+    QImage image;
+    ScreenRect area;
+};
 
 // Scales to the width cap, encodes, and places the click in the picture.
-std::optional<CapturedStill> finish(const QImage &image, const ScreenRect &area, int maxWidth,
-                                    double x, double y)
+std::optional<CapturedStill> finish(const Grabbed &grabbed, int maxWidth, double x, double y)
 {
-    const std::optional<QByteArray> png = Imaging::pngData(Imaging::scaledToWidth(image, maxWidth));
+    const std::optional<QByteArray> png =
+        Imaging::pngData(Imaging::scaledToWidth(grabbed.image, maxWidth));
     if (!png)
         return std::nullopt;
-    return CapturedStill{*png, CaptureGeometry::clickPoint(area, x, y)};
+    return CapturedStill{*png, CaptureGeometry::clickPoint(grabbed.area, x, y)};
 }
 
 ScreenRect screenArea(X11Connection &x)
@@ -32,10 +39,11 @@ ScreenRect screenArea(X11Connection &x)
                       double(x.screen()->height_in_pixels)};
 }
 
-std::optional<QImage> grabRoot(X11Connection &x, const ScreenRect &area)
+std::optional<QImage> grabRoot(X11Connection &x, X11SharedImages *shared, const ScreenRect &area)
 {
     return x11::grabDrawable(x, x.root(), int(area.x), int(area.y), int(area.width),
-                             int(area.height), x.screen()->root_depth, x.screen()->root_visual);
+                             int(area.height), x.screen()->root_depth, x.screen()->root_visual,
+                             shared);
 }
 
 bool compositingManagerRuns(X11Connection &x)
@@ -44,8 +52,8 @@ bool compositingManagerRuns(X11Connection &x)
 }
 
 // The window's contents as the compositing manager keeps them off screen.
-std::optional<QImage> grabComposited(X11Connection &x, xcb_window_t window, int width, int height,
-                                     uint8_t depth, xcb_visualid_t visual)
+std::optional<QImage> grabComposited(X11Connection &x, X11SharedImages *shared, xcb_window_t window,
+                                     int width, int height, uint8_t depth, xcb_visualid_t visual)
 {
     xcb_connection_t *c = x.get();
     auto version = reply(xcb_composite_query_version_reply(
@@ -59,14 +67,14 @@ std::optional<QImage> grabComposited(X11Connection &x, xcb_window_t window, int 
         std::free(error);
         return std::nullopt;
     }
-    std::optional<QImage> image = x11::grabDrawable(x, pixmap, 0, 0, width, height, depth, visual);
+    std::optional<QImage> image =
+        x11::grabDrawable(x, pixmap, 0, 0, width, height, depth, visual, shared);
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return image;
 }
 
-std::optional<CapturedStill> captureWindow(X11Connection &x, xcb_window_t window, int maxWidth,
-                                           double px, double py)
+std::optional<Grabbed> grabWindow(X11Connection &x, X11SharedImages *shared, xcb_window_t window)
 {
     xcb_connection_t *c = x.get();
     auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
@@ -84,20 +92,20 @@ std::optional<CapturedStill> captureWindow(X11Connection &x, xcb_window_t window
         return std::nullopt;
 
     if (compositingManagerRuns(x)) {
-        if (auto image = grabComposited(x, window, int(frame.width), int(frame.height),
+        if (auto image = grabComposited(x, shared, window, int(frame.width), int(frame.height),
                                         geometry->depth, attributes->visual))
-            return finish(*image, frame, maxWidth, px, py);
+            return Grabbed{std::move(*image), frame};
     }
     const std::optional<ScreenRect> visible = frame.intersected(screenArea(x));
     if (!visible || !CaptureGeometry::isCapturable(*visible))
         return std::nullopt;
-    if (auto image = grabRoot(x, *visible))
-        return finish(*image, *visible, maxWidth, px, py);
+    if (auto image = grabRoot(x, shared, *visible))
+        return Grabbed{std::move(*image), *visible};
     return std::nullopt;
 }
 
-std::optional<CapturedStill> captureRegion(X11Connection &x, const std::optional<ScreenRect> &around,
-                                           int maxWidth, double px, double py)
+std::optional<Grabbed> grabRegion(X11Connection &x, X11SharedImages *shared,
+                                  const std::optional<ScreenRect> &around, double px, double py)
 {
     const std::optional<ScreenRect> display = CaptureGeometry::displayFor(x11::monitors(x), px, py);
     if (!display)
@@ -109,12 +117,37 @@ std::optional<CapturedStill> captureRegion(X11Connection &x, const std::optional
     const std::optional<ScreenRect> onRoot = area->intersected(screenArea(x));
     if (!onRoot || !CaptureGeometry::isCapturable(*onRoot))
         return std::nullopt;
-    if (auto image = grabRoot(x, *onRoot))
-        return finish(*image, *onRoot, maxWidth, px, py);
+    if (auto image = grabRoot(x, shared, *onRoot))
+        return Grabbed{std::move(*image), *onRoot};
     return std::nullopt;
 }
 
+std::optional<Grabbed> grab(X11Connection &x, X11SharedImages *shared,
+                            const std::optional<WindowHit> &window, double px, double py)
+{
+    if (window && window->layer == WindowLayer::normal) {
+        if (auto grabbed = grabWindow(x, shared, window->id))
+            return grabbed;
+    }
+    return grabRegion(x, shared, window ? std::optional(window->bounds) : std::nullopt, px, py);
+}
+
 } // namespace
+
+// The long-lived connection and its shared-memory segments.
+struct X11StillCapture::Session {
+    X11Connection connection;
+    X11SharedImages shared{connection};
+};
+
+X11StillCapture::X11StillCapture() = default;
+
+X11StillCapture::~X11StillCapture() = default;
+
+bool X11StillCapture::usesSharedMemory() const
+{
+    return m_session && m_session->shared.isAvailable();
+}
 
 std::optional<CapturedStill> X11StillCapture::captureNow(const std::optional<WindowHit> &window,
                                                         int maxWidth, double x, double y)
@@ -122,18 +155,26 @@ std::optional<CapturedStill> X11StillCapture::captureNow(const std::optional<Win
     X11Connection connection;
     if (!connection.isValid())
         return std::nullopt;
-    if (window && window->layer == WindowLayer::normal) {
-        if (auto still = captureWindow(connection, window->id, maxWidth, x, y))
-            return still;
-    }
-    return captureRegion(connection, window ? std::optional(window->bounds) : std::nullopt,
-                         maxWidth, x, y);
+    X11SharedImages shared(connection);
+    const std::optional<Grabbed> grabbed = grab(connection, &shared, window, x, y);
+    return grabbed ? finish(*grabbed, maxWidth, x, y) : std::nullopt;
 }
 
 QFuture<std::optional<CapturedStill>> X11StillCapture::captureStill(const std::optional<WindowHit> &window,
                                                                    int maxWidth, double x, double y)
 {
-    return QtConcurrent::run(&X11StillCapture::captureNow, window, maxWidth, x, y);
+    // A server that went away (or a display that changed) gets a new
+    // connection on the next picture.
+    if (!m_session || !m_session->connection.isValid())
+        m_session = std::make_unique<Session>();
+    std::optional<Grabbed> grabbed;
+    if (m_session->connection.isValid())
+        grabbed = grab(m_session->connection, &m_session->shared, window, x, y);
+    if (!grabbed)
+        return QtFuture::makeReadyFuture(std::optional<CapturedStill>());
+    return QtConcurrent::run([grabbed = std::move(*grabbed), maxWidth, x, y] {
+        return finish(grabbed, maxWidth, x, y);
+    });
 }
 
 } // namespace tavelrow

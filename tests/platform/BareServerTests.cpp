@@ -1,6 +1,6 @@
 // Window lookup and capture on an X server that lacks the optional
-// extensions they use when they can (X-Resource, RandR). The test starts
-// that server itself, next to the harness's display.
+// extensions they use when they can (X-Resource, RandR, MIT-SHM). The test
+// starts that server itself, next to the harness's display.
 #include "TavelrowKit/Imaging.h"
 #include "platform/DesktopEntries.h"
 #include "platform/x11/X11StillCapture.h"
@@ -19,14 +19,14 @@ namespace {
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 
-// An Xvfb without X-Resource and RandR, stopped with the test.
+// An Xvfb without X-Resource, RandR and shared memory, stopped with the test.
 class BareServer {
 public:
     BareServer()
     {
         // The server writes its display number to standard output.
         process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-extension", "X-Resource",
-                                "-extension", "RANDR", "-screen", "0",
+                                "-extension", "RANDR", "-extension", "MIT-SHM", "-screen", "0",
                                 QString("%1x%2x24").arg(screenWidth).arg(screenHeight)});
         QByteArray out;
         waitUntil([&] {
@@ -140,6 +140,35 @@ TEST_F(BareServerTest, ClickOnNoWindowIsPicturedWithoutMonitorList)
     EXPECT_EQ(image->size(), QSize(50 + 450, 50 + 280));
     EXPECT_DOUBLE_EQ(still->click.x, 50.0 / 500);
     EXPECT_DOUBLE_EQ(still->click.y, 50.0 / 330);
+}
+
+// The long-lived capture falls back to get_image, picture after picture,
+// and the pixels are the screen's.
+TEST_F(BareServerTest, PicturesWithoutSharedMemoryComeThroughGetImage)
+{
+    // A white window at the top left of the black screen.
+    const xcb_window_t w = xcb_generate_id(connection);
+    const uint32_t white = screen->white_pixel;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+    xcb_map_window(connection, w);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    const DisplaySwitch useBareServer(server.display());
+    X11StillCapture capture;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QFuture<std::optional<CapturedStill>> future = capture.captureStill(std::nullopt, 0, 50, 50);
+        ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
+        const std::optional<CapturedStill> still = future.result();
+        ASSERT_TRUE(still.has_value());
+        const std::optional<QImage> image = Imaging::imageFromData(still->png);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), QSize(50 + 450, 50 + 280));
+        EXPECT_EQ(image->pixel(50, 50), qRgb(255, 255, 255));
+        EXPECT_EQ(image->pixel(150, 150), qRgb(0, 0, 0));
+        EXPECT_FALSE(capture.usesSharedMemory());
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Still pictures of windows and screen areas, taken from the live X server.
 #include "TavelrowKit/Imaging.h"
 #include "platform/DesktopEntries.h"
+#include "platform/x11/X11Image.h"
+#include "platform/x11/X11SharedImages.h"
 #include "platform/x11/X11StillCapture.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/DesktopHelpers.h"
@@ -223,6 +225,45 @@ TEST_F(StillCaptureTest, OpenMenuGivesAnAreaAroundTheMenu)
     const double top = hit->bounds.y + hit->bounds.height / 2 - 280;
     EXPECT_NEAR(picture->click.x, (p.x() - left) / 900, 1.0 / 900);
     EXPECT_NEAR(picture->click.y, (p.y() - top) / 560, 1.0 / 560);
+}
+
+// Pixels through shared memory are the server's own: the same as a plain
+// get_image of the same area, for areas of growing and shrinking size (so a
+// kept segment is reused, and replaced when too small), and a picture stays
+// readable after the pool that made it is gone.
+TEST_F(StillCaptureTest, SharedMemoryPicturesMatchTheServersCopy)
+{
+    TargetProcess target({"--at", "60,50"});
+    ASSERT_TRUE(target.waitShown());
+    ASSERT_TRUE(waitForColour(target.widget("swatch").center(), swatch));
+
+    x11::X11Connection x;
+    ASSERT_TRUE(x.isValid());
+    std::optional<QImage> survivor;
+    {
+        x11::X11SharedImages shared(x);
+        ASSERT_TRUE(shared.isAvailable()) << "the harness's server offers MIT-SHM";
+        const QRect areas[] = {{60, 50, 640, 460}, {60, 50, 1, 1}, {0, 0, 801, 601}, {100, 90, 333, 77}};
+        for (const QRect &area : areas) {
+            SCOPED_TRACE(::testing::Message() << area.width() << "x" << area.height());
+            const auto viaShm = x11::grabDrawable(x, x.root(), area.x(), area.y(), area.width(),
+                                                  area.height(), x.screen()->root_depth,
+                                                  x.screen()->root_visual, &shared);
+            const auto viaGetImage = x11::grabDrawable(x, x.root(), area.x(), area.y(), area.width(),
+                                                       area.height(), x.screen()->root_depth,
+                                                       x.screen()->root_visual);
+            ASSERT_TRUE(viaShm && viaGetImage);
+            EXPECT_EQ(*viaShm, *viaGetImage);
+            survivor = viaShm;
+        }
+        EXPECT_TRUE(shared.isAvailable());
+    }
+    ASSERT_TRUE(survivor);
+    EXPECT_EQ(survivor->size(), QSize(333, 77));
+    EXPECT_EQ(survivor->copy().size(), QSize(333, 77));
+
+    ASSERT_TRUE(capture(std::nullopt, 0, target.widget("swatch").center()));
+    EXPECT_TRUE(capturer.usesSharedMemory());
 }
 
 } // namespace
