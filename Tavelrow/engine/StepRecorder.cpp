@@ -131,10 +131,6 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
 
     Click click;
     click.kind = kind;
-    click.window = window;
-    click.x = x;
-    click.y = y;
-    click.maxWidth = m_maxWidth;
     click.appName = app ? app->name : window && window->owner ? *window->owner : QString();
     click.element = element ? std::optional<ElementInfo>(element->info) : std::nullopt;
     click.caption = Captions::caption(kind, click.element, click.appName);
@@ -144,6 +140,8 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     else if (window)
         click.windowTitle = window->title;
     click.date = time;
+    // The picture is taken now, not when the job before this one is done.
+    click.picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
 
     m_jobs.enqueue([this, click](JobChain::Done done) { runClickJob(click, std::move(done)); });
 }
@@ -162,8 +160,7 @@ void StepRecorder::runClickJob(const Click &click, JobChain::Done done)
         done();
     };
 
-    QFuture<std::optional<CapturedStill>> capture =
-        m_services.capture.captureStill(click.window, click.maxWidth, click.x, click.y);
+    QFuture<std::optional<CapturedStill>> capture = click.picture;
     if (!capture.isValid()) {
         finish(std::nullopt);
         return;

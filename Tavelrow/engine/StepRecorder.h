@@ -6,8 +6,10 @@
 #include "TavelrowKit/TypingTracker.h"
 #include "platform/ElementHit.h"
 #include "platform/GlobalInput.h"
+#include "platform/StillCapture.h"
 #include "platform/WindowHit.h"
 
+#include <QFuture>
 #include <QObject>
 
 namespace tavelrow {
@@ -16,7 +18,6 @@ class ElementSource;
 class Permissions;
 class RunningApplications;
 class SecureInput;
-class StillCapture;
 class WindowLookup;
 
 // Watches mouse and key presses aimed at other applications while a
@@ -26,10 +27,11 @@ class WindowLookup;
 // that lets the model turn the step before it into a double-click step.
 //
 // What lies under a click (window, control, application) is read when the
-// press arrives; only the picture is taken later, by a job. Jobs run one at
-// a time in press order, each after the whole previous job, its picture
-// included, so results reach the callbacks in the order of the user's
-// actions.
+// press arrives, and its picture is taken then too: menus close and dialogs
+// go right after a click. Pictures of several clicks are encoded side by
+// side, but the steps are handed on by jobs that run one at a time in press
+// order, each waiting for its own picture, so results reach the callbacks
+// in the order of the user's actions.
 class StepRecorder final : public QObject, public RecorderPort {
     Q_OBJECT
 public:
@@ -70,13 +72,11 @@ public:
 private:
     struct Click {
         StepKind kind;
-        std::optional<WindowHit> window;
-        double x, y;
-        int maxWidth;
         QString caption, appName;
         std::optional<QString> bundleID, windowTitle;
         Date date;
         std::optional<ElementInfo> element;
+        QFuture<std::optional<CapturedStill>> picture;
     };
 
     void mousePressed(const MouseDown &down);

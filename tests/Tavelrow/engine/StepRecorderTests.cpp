@@ -303,12 +303,13 @@ TEST_F(StepRecorderTest, ADoubleClickGivesOneStepThenTheHandOff)
     EXPECT_EQ(capture.requests.size(), 1);
 }
 
-// One picture at a time, in click order: the second picture is only asked
-// for once the first is done, and results never overtake each other.
+// Every picture is asked for at its click, without waiting for the pictures
+// before it; steps still arrive in click order, however the pictures finish.
 TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
 {
     elements.atPoint = [](double x, double) -> std::optional<ElementHit> {
-        return button(x < 300 ? QStringLiteral("First") : QStringLiteral("Second"));
+        return button(x < 300 ? QStringLiteral("First") : x < 600 ? QStringLiteral("Second")
+                                                                  : QStringLiteral("Third"));
     };
     capture.holdCaptures = true;
     ASSERT_TRUE(recorder.start());
@@ -316,25 +317,33 @@ TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
     click({100, 100}, 2);  // its hand-off waits for the first picture too
     click({400, 100});
     type(1);
+    click({700, 100});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.requests.size() == 1; }, patience));
-    QTest::qWait(20);  // give a wrongly eager chain the chance to ask again
-    EXPECT_EQ(capture.requests.size(), 1);
+    // All three pictures were asked for at the clicks, in click order.
+    ASSERT_EQ(capture.requests.size(), 3);
+    EXPECT_EQ(capture.requests[0].x, 100);
+    EXPECT_EQ(capture.requests[1].x, 400);
+    EXPECT_EQ(capture.requests[2].x, 700);
+
+    // The last and the middle picture finish first: nothing may overtake the
+    // first click.
+    capture.finish(2, CapturedStill{QByteArray("THREE"), {0.3, 0.3}});
+    capture.finish(1, CapturedStill{QByteArray("TWO"), {0.2, 0.2}});
+    QTest::qWait(20);  // give a wrongly eager chain the chance to deliver
     EXPECT_TRUE(delivered.empty());
 
     capture.finish(0, CapturedStill{QByteArray("ONE"), {0.1, 0.1}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.requests.size() == 2; }, patience));
-    EXPECT_EQ(delivered.size(), 2u);
-    capture.finish(1, CapturedStill{QByteArray("TWO"), {0.2, 0.2}});
-    ASSERT_TRUE(waitFor(4));
+    ASSERT_TRUE(waitFor(5));
 
-    ASSERT_EQ(delivered.size(), 4u);
+    ASSERT_EQ(delivered.size(), 5u);
     EXPECT_EQ(delivered[0].step->element->name, "First");
     EXPECT_EQ(delivered[0].png, QByteArray("ONE"));
     EXPECT_TRUE(delivered[1].doubleClick);
     EXPECT_EQ(delivered[2].step->element->name, "Second");
     EXPECT_EQ(delivered[2].png, QByteArray("TWO"));
     EXPECT_EQ(delivered[3].step->kind, StepKind::typing);
+    EXPECT_EQ(delivered[4].step->element->name, "Third");
+    EXPECT_EQ(delivered[4].png, QByteArray("THREE"));
 }
 
 TEST_F(StepRecorderTest, AClickWithoutPictureHasNoClickPoint)
