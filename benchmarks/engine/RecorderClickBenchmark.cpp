@@ -2,21 +2,32 @@
 // second, on a 1600 x 1000 window of the test target program, recorded by
 // the step recorder over the live display and accessibility bus. It prints
 // the median and 95th percentile of the time from sending a click to the
-// step's delivery, and whether every step arrived, in click order.
+// step's delivery, whether every step arrived in click order, and the
+// recorder's resident memory above its idle figure. In the same run it
+// times the floor of one click: reading the clicked element, a
+// shared-memory grab of the window and a plain PNG encode (zlib level 1,
+// every row filtered against the row above), on one thread and with the
+// encode spread over the machine's cores, and prints the ratios.
 //
 // It needs the live session of the tests and a screen larger than the
 // window; run it by hand:
 //
 //   TAVELROW_HARNESS_SCREEN=1920x1200x24 scripts/harness build/benchmarks/engine/RecorderClickBenchmark
 //
-// Figures to aim for: p95 at most 150 ms, no click lost, order kept.
+// TAVELROW_BENCH_WINDOW=2400x1500 picks another window size (with a screen
+// to match, e.g. 2560x1600x24); `taskset -c 0,1` in front of the program
+// gives the two-core figures.
 
 #include "Tavelrow/engine/StepRecorder.h"
+#include "TavelrowKit/PngEncoder.h"
+#include "TavelrowKit/SharedWork.h"
 #include "platform/DesktopEntries.h"
 #include "platform/ScreenLockSecureInput.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/x11/SessionPermissions.h"
+#include "platform/x11/X11Image.h"
 #include "platform/x11/X11RunningApplications.h"
+#include "platform/x11/X11SharedImages.h"
 #include "platform/x11/X11StillCapture.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/TargetProcess.h"
@@ -24,6 +35,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -39,8 +52,84 @@ namespace {
 
 constexpr int clickCount = 100;
 constexpr int clickIntervalMs = 100;
-constexpr int windowWidth = 1600;
-constexpr int windowHeight = 1000;
+
+QSize windowSize()
+{
+    const QList<QByteArray> parts = qgetenv("TAVELROW_BENCH_WINDOW").split('x');
+    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
+        return QSize(parts[0].toInt(), parts[1].toInt());
+    return QSize(1600, 1000);
+}
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+template <typename F>
+double medianMs(int rounds, F &&work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The plain operations a click cannot do without, timed on this machine now.
+struct Floor {
+    double elementMs = 0;
+    double grabMs = 0;
+    double encodeOneThreadMs = 0;
+    double encodeAllCoresMs = 0;
+    double oneThread() const { return elementMs + grabMs + encodeOneThreadMs; }
+    double allCores() const { return elementMs + grabMs + encodeAllCoresMs; }
+};
+
+Floor measureFloor(AXReader &elements, const QRect &window, const QPoint &spot)
+{
+    Floor floor;
+    floor.elementMs = medianMs(15, [&] { benchmark::DoNotOptimize(elements.elementAtPoint(spot.x(), spot.y())); });
+    x11::X11Connection x;
+    x11::X11SharedImages shared(x);
+    std::optional<QImage> picture;
+    floor.grabMs = medianMs(15, [&] {
+        picture.reset();
+        picture = x11::grabDrawable(x, x.root(), window.x(), window.y(), window.width(), window.height(),
+                                    x.screen()->root_depth, x.screen()->root_visual, &shared);
+    });
+    if (!picture)
+        return floor;
+    const QImage image = picture->copy();
+    picture.reset();
+    floor.encodeOneThreadMs = medianMs(9, [&] { benchmark::DoNotOptimize(PngEncoder::encode(image, {1, 1})); });
+    const int cores = std::max(1, QThread::idealThreadCount());
+    floor.encodeAllCoresMs = medianMs(9, [&] {
+        benchmark::DoNotOptimize(PngEncoder::encode(image, {1, std::min(cores, image.height())}));
+    });
+    std::printf("floor (median): element read %.1f ms, shared-memory grab %.1f ms, level-1 encode %.1f ms on one"
+                " thread / %.1f ms on %d cores; whole click %.1f ms / %.1f ms\n",
+                floor.elementMs, floor.grabMs, floor.encodeOneThreadMs, floor.encodeAllCoresMs, cores,
+                floor.oneThread(), floor.allCores());
+    return floor;
+}
 
 // Spins the event loop until `done` or the time is up.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
@@ -70,12 +159,14 @@ void ClickToStep(benchmark::State &state)
         state.SkipWithError("needs the live session: run under scripts/harness");
         return;
     }
+    const QSize size = windowSize();
     live::TargetProcess target({"--at", "0,0", "--size",
-                                QString("%1,%2").arg(windowWidth).arg(windowHeight)});
-    if (!target.waitShown() || target.window().width() != windowWidth) {
-        state.SkipWithError("the 1600 x 1000 target window did not show; is the screen large enough?");
+                                QString("%1,%2").arg(size.width()).arg(size.height())});
+    if (!target.waitShown() || target.window().size() != size) {
+        state.SkipWithError("the target window did not show at its size; is the screen large enough?");
         return;
     }
+    std::printf("window %d x %d, %d cores\n", size.width(), size.height(), QThread::idealThreadCount());
 
     DesktopEntries entries({}, "C");
     X11WindowLookup windows(entries);
@@ -104,7 +195,17 @@ void ClickToStep(benchmark::State &state)
         return;
     }
 
+    const Floor floor = measureFloor(elements, target.window(), centre);
+    // One picture first, so the connection and its segment are set up
+    // before the idle figure is taken.
+    {
+        auto first = capture.captureStill(std::nullopt, 2400, centre.x(), centre.y());
+        spinUntil([&] { return first.isFinished(); }, 10000);
+    }
+
     for (auto _ : state) {
+        const bool peakMeasurable = resetPeak();
+        const qint64 idleKiB = statusKiB("VmRSS:");
         QElapsedTimer clock;
         clock.start();
         std::vector<qint64> sent(clickCount, -1);
@@ -164,12 +265,24 @@ void ClickToStep(benchmark::State &state)
 
         const double median = latencies.empty() ? 0 : percentile(latencies, 0.5);
         const double p95 = latencies.empty() ? 0 : percentile(latencies, 0.95);
+        const qint64 peakKiB = statusKiB("VmHWM:");
+        const double pictureMiB = double(size.width()) * size.height() * 4 / (1 << 20);
         state.counters["median_ms"] = median;
         state.counters["p95_ms"] = p95;
         state.counters["steps"] = double(arrived.size());
         std::printf("clicks sent %d, steps delivered %zu, all in click order: %s\n", next,
                     arrived.size(), inOrder && complete ? "yes" : "NO");
-        std::printf("click to step: median %.1f ms, p95 %.1f ms (aim: p95 <= 150 ms)\n", median, p95);
+        std::printf("click to step: median %.1f ms, p95 %.1f ms\n", median, p95);
+        if (floor.oneThread() > 0)
+            std::printf("ratio to the floor: median %.2fx / p95 %.2fx of one thread (%.1f ms), "
+                        "median %.2fx / p95 %.2fx of all cores (%.1f ms)\n",
+                        median / floor.oneThread(), p95 / floor.oneThread(), floor.oneThread(),
+                        median / floor.allCores(), p95 / floor.allCores(), floor.allCores());
+        if (peakMeasurable && idleKiB > 0 && peakKiB > 0)
+            std::printf("resident memory: idle %.1f MiB, peak while recording %.1f MiB = %.2f pictures"
+                        " (%.1f MiB each) above idle\n",
+                        double(idleKiB) / 1024, double(peakKiB) / 1024,
+                        (double(peakKiB - idleKiB) / 1024) / pictureMiB, pictureMiB);
         if (!complete || !inOrder)
             state.SkipWithError("steps were lost or out of order");
     }

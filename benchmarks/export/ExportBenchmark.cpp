@@ -1,18 +1,24 @@
 // Exports a generated 100-step recording with 1600 x 1000 pictures to each
-// format and compares the wall time with the time it takes only to
-// PNG-encode the same 100 marked pictures; then measures each format's peak
-// memory against the total size of the encoded pictures. Run it by hand:
+// format and compares the wall time with the floor measured in the same
+// run: reading each stored picture, painting its marks and a plain PNG
+// encode (zlib level 1, rows filtered against the row above), spread over
+// the machine's cores (and, for reference, on one thread). Then it measures
+// each format's peak memory against the total size of the encoded
+// pictures. Run it by hand:
 //
 //   build/benchmarks/export/ExportBenchmark
 //
-// It prints Google Benchmark's table (median of the repetitions), then one
-// line per format with its time ratio and peak memory.
+// (`taskset -c 0,1` in front gives the two-core figures.) It prints Google
+// Benchmark's table (median of the repetitions), then one line per format
+// with its time ratio and peak memory.
 
 #include "TavelrowKit/ExportImages.h"
 #include "TavelrowKit/HTMLExporter.h"
 #include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/MarkdownExporter.h"
 #include "TavelrowKit/PDFExporter.h"
+#include "TavelrowKit/PngEncoder.h"
+#include "TavelrowKit/SharedWork.h"
 #include "TavelrowKit/Recording.h"
 
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -108,34 +115,34 @@ const QMap<QString, std::function<void()>> &exports()
     return map;
 }
 
-// Only the PNG encoding of the 100 marked pictures is timed; loading and
-// marking each picture happen outside the clock.
+// The floor: what any export of the pictures has to do, as plainly as it
+// can be done: read the stored picture, paint its marks, encode it at zlib
+// level 1 in one strip.
 qint64 encodedBytes = 0;
 
-void BM_EncodeMarkedPictures(benchmark::State &state)
+qint64 floorPicture(const Step &step)
 {
-    for (auto _ : state) {
-        double seconds = 0;
-        qint64 bytes = 0;
-        for (const Step &step : fixture().recording.steps) {
-            const std::optional<QImage> marked = ExportImages::image(step, fixture().loader, MarkStyle{});
-            const auto start = std::chrono::steady_clock::now();
-            const std::optional<QByteArray> png = Imaging::pngData(*marked);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            bytes += png->size();
-        }
-        encodedBytes = bytes;
-        state.SetIterationTime(seconds);
-    }
+    const std::optional<QImage> marked = ExportImages::image(step, fixture().loader, MarkStyle{});
+    const std::optional<QByteArray> png = PngEncoder::encode(*marked, {1, 1});
+    return png ? png->size() : 0;
 }
 
-// What every export has to do at least, one picture after another: load the
-// stored picture, paint its marks and encode it.
-void BM_LoadMarkEncode(benchmark::State &state)
+void BM_FloorOneThread(benchmark::State &state)
 {
     for (auto _ : state) {
         for (const Step &step : fixture().recording.steps)
-            benchmark::DoNotOptimize(Imaging::pngData(*ExportImages::image(step, fixture().loader, MarkStyle{})));
+            benchmark::DoNotOptimize(floorPicture(step));
+    }
+}
+
+// The same work, one picture per task, on every core the pool has.
+void BM_FloorAllCores(benchmark::State &state)
+{
+    const QList<Step> &steps = fixture().recording.steps;
+    for (auto _ : state) {
+        std::vector<qint64> sizes(size_t(steps.size()), 0);
+        SharedWork::run(int(steps.size()), [&](int i) { sizes[size_t(i)] = floorPicture(steps[i]); });
+        benchmark::DoNotOptimize(sizes.data());
     }
 }
 
@@ -213,37 +220,44 @@ int main(int argc, char **argv)
     for (const auto &run : exports())
         run();
 
-    benchmark::RegisterBenchmark("BM_EncodeMarkedPictures", BM_EncodeMarkedPictures)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    benchmark::RegisterBenchmark("BM_FloorOneThread", BM_FloorOneThread)
+        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_LoadMarkEncode", BM_LoadMarkEncode)
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    benchmark::RegisterBenchmark("BM_FloorAllCores", BM_FloorAllCores)
+        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
         ->ReportAggregatesOnly(true);
     for (const QString &format : exports().keys()) {
         benchmark::RegisterBenchmark(("BM_Export/" + format).toStdString().c_str(), BM_Export, format)
-            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions take turns, so a busy spell slows all alike.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double encode = reporter.median(QStringLiteral("BM_EncodeMarkedPictures/"));
+    // What the pictures weigh as an export writes them.
+    encodedBytes = 0;
+    const QDir images(fixture().out.filePath(QStringLiteral("md/images")));
+    for (const QFileInfo &file : images.entryInfoList(QDir::Files))
+        encodedBytes += file.size();
     const double encodedMiB = double(encodedBytes) / (1 << 20);
-    const double floor = reporter.median(QStringLiteral("BM_LoadMarkEncode/"));
-    std::printf("\nPNG-encoding the %d marked pictures: %.0f ms; encoded size %.1f MiB\n", stepCount, encode,
-                encodedMiB);
-    std::printf("Loading, marking and encoding them: %.0f ms = %.2fx encoding\n", floor,
-                encode > 0 ? floor / encode : 0.0);
-    const QMap<QString, double> timeTargets = {
-        {QStringLiteral("markdown"), 1.3}, {QStringLiteral("html"), 1.3}, {QStringLiteral("pdf"), 3.0}};
+    const double oneThread = reporter.median(QStringLiteral("BM_FloorOneThread/"));
+    const double floor = reporter.median(QStringLiteral("BM_FloorAllCores/"));
+    std::printf("\n%d cores; floor (read, mark, level-1 encode %d pictures): %.0f ms on all cores, %.0f ms on"
+                " one thread; exported pictures %.1f MiB\n",
+                QThread::idealThreadCount(), stepCount, floor, oneThread, encodedMiB);
     for (const QString &format : exports().keys()) {
         const double ms = reporter.median(QStringLiteral("BM_Export/%1/").arg(format));
         const qint64 peak = peakKiB(exports().value(format));
         const double peakMiB = double(peak) / 1024;
-        std::printf("%-9s %6.0f ms = %.2fx encoding (target %.1fx) | peak %s (%.2fx encoded size, target < 2x)\n",
-                    format.toUtf8().constData(), ms, encode > 0 ? ms / encode : 0.0, timeTargets.value(format),
+        std::printf("%-9s %6.0f ms = %.2fx the floor | peak %s (%.2fx the pictures' size)\n",
+                    format.toUtf8().constData(), ms, floor > 0 ? ms / floor : 0.0,
                     peak < 0 ? "not measurable" : QByteArray::number(peakMiB, 'f', 1).append(" MiB").constData(),
                     peak < 0 || encodedMiB <= 0 ? 0.0 : peakMiB / encodedMiB);
     }

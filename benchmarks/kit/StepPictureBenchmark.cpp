@@ -1,13 +1,16 @@
-// Times marking and PNG-encoding a step picture against a plain PNG save of
-// the same picture, and measures the memory the marking needs beyond its
-// input and output. Run it by hand:
+// Times marking and PNG-encoding a step picture against the floor measured
+// in the same run (a plain level-1 PNG encode of the same picture, rows
+// filtered against the row above, one thread), next to Qt's own PNG writer
+// for reference, and compares the file sizes; measures the memory the
+// marking needs beyond its input and output. Run it by hand:
 //
 //   build/benchmarks/kit/StepPictureBenchmark
 //
 // It prints the peak memory figures, Google Benchmark's table (median of
-// several repetitions), then the medians side by side with their ratio.
+// several repetitions), then the medians side by side with their ratios.
 
 #include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/PngEncoder.h"
 #include "TavelrowKit/StepRenderer.h"
 
 #include <QBuffer>
@@ -73,6 +76,13 @@ void BM_RenderOnly(benchmark::State &state)
         benchmark::DoNotOptimize(StepRenderer::render(picture, click, boxes()));
 }
 
+void BM_FloorEncode(benchmark::State &state)
+{
+    const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PngEncoder::encode(picture, {1, 1}));
+}
+
 void BM_PlainPngSave(benchmark::State &state)
 {
     const QImage picture = makeScreenshot(int(state.range(0)), int(state.range(1)));
@@ -83,6 +93,8 @@ void BM_PlainPngSave(benchmark::State &state)
 BENCHMARK(BM_RenderAndEncode)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RenderOnly)->Args({2400, 1500})->Args({1200, 750})
+    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorEncode)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainPngSave)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -166,10 +178,16 @@ int main(int argc, char **argv)
 
     for (const char *size : {"2400/1500", "1200/750"}) {
         const double marked = reporter.medians.value(QStringLiteral("BM_RenderAndEncode/%1").arg(size));
-        const double plain = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1").arg(size));
-        if (marked > 0 && plain > 0)
-            std::printf("%s: render+encode %.1f ms, plain save %.1f ms, ratio %.2f\n", size, marked, plain,
-                        marked / plain);
+        const double floor = reporter.medians.value(QStringLiteral("BM_FloorEncode/%1").arg(size));
+        const double qt = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1").arg(size));
+        const QStringList wh = QString::fromLatin1(size).split('/');
+        const QImage picture = makeScreenshot(wh[0].toInt(), wh[1].toInt());
+        const double ours = double(renderAndEncode(picture).size());
+        const double qtSize = double(plainSave(*StepRenderer::render(picture, click, boxes())).size());
+        if (marked > 0 && floor > 0)
+            std::printf("%s: render+encode %.1f ms = %.2fx the floor (level-1 encode, one thread: %.1f ms);"
+                        " Qt's writer %.1f ms; file %.0f KiB = %.2fx Qt's\n",
+                        size, marked, marked / floor, floor, qt, ours / 1024, qtSize > 0 ? ours / qtSize : 0.0);
     }
     return 0;
 }
