@@ -3,8 +3,10 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/DeleteConfirmation.h"
 #include "Tavelrow/ui/EmptyEditor.h"
+#include "Tavelrow/ui/HelpPage.h"
 #include "Tavelrow/ui/NoticeBar.h"
 #include "Tavelrow/ui/PageScroller.h"
+#include "Tavelrow/ui/SetupPage.h"
 #include "Tavelrow/ui/Sidebar.h"
 
 #include <QLabel>
@@ -28,14 +30,14 @@ QWidget *makeEditorPage(AppModel &, const QUuid &)
     return placeholder(QStringLiteral("Recording editor"));
 }
 
-QWidget *makeSetupPage(AppModel &)
+QWidget *makeSetupPage(AppModel &model)
 {
-    return placeholder(QStringLiteral("Setup"));
+    return new SetupPage(model);
 }
 
-QWidget *makeHelpPage(AppModel &)
+QWidget *makeHelpPage(AppModel &model)
 {
-    return placeholder(QStringLiteral("How to Use"));
+    return new HelpPage(model);
 }
 
 } // namespace
