@@ -118,7 +118,8 @@ QSize RecordButton::sizeHint() const
 {
     const QFontMetrics title(titleFont());
     const QFontMetrics caption(captionFont());
-    const int textWidth = std::max(title.horizontalAdvance(titleText(true)), caption.horizontalAdvance(m_caption));
+    const int textWidth =
+        std::max(title.horizontalAdvance(titleText(true)), caption.horizontalAdvance(m_caption));
     const int symbol = symbolSize();
     const int textHeight = title.height() + lineSpacing + caption.height();
     return {2 * horizontalPadding + symbol + symbolSpacing + textWidth,
@@ -160,14 +161,18 @@ void RecordButton::paintEvent(QPaintEvent *)
         ring.setAlphaF(0.85);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(ring, 1.5));
-        painter.drawRoundedRect(frame.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2.5, cornerRadius - 2.5);
+        painter.drawRoundedRect(frame.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2.5,
+                                cornerRadius - 2.5);
     }
 
-    const QRect content = rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRect content =
+        rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const int symbol = symbolSize();
     const QRect symbolRect(content.left(), content.center().y() + 1 - symbol / 2, symbol, symbol);
-    const QString symbolName = m_recording ? QStringLiteral("stop.circle.fill") : QStringLiteral("record.circle");
-    painter.drawPixmap(symbolRect, Symbols::pixmap(symbolName, symbol, Qt::white, devicePixelRatioF()));
+    const QString symbolName =
+        m_recording ? QStringLiteral("stop.circle.fill") : QStringLiteral("record.circle");
+    painter.drawPixmap(symbolRect,
+                       Symbols::pixmap(symbolName, symbol, Qt::white, devicePixelRatioF()));
 
     const QFontMetrics title(titleFont());
     const QFontMetrics caption(captionFont());
@@ -177,14 +182,16 @@ void RecordButton::paintEvent(QPaintEvent *)
     const int top = content.top() + (content.height() - textHeight) / 2;
     painter.setPen(Qt::white);
     painter.setFont(titleFont());
-    painter.drawText(QRect(textLeft, top, textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(textLeft, top, textWidth, title.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      title.elidedText(text(), Qt::ElideRight, textWidth));
     QColor captionColor(Qt::white);
     captionColor.setAlphaF(0.85);
     painter.setPen(captionColor);
     painter.setFont(captionFont());
-    painter.drawText(QRect(textLeft, top + title.height() + lineSpacing, textWidth, caption.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, caption.elidedText(m_caption, Qt::ElideRight, textWidth));
+    painter.drawText(
+        QRect(textLeft, top + title.height() + lineSpacing, textWidth, caption.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, caption.elidedText(m_caption, Qt::ElideRight, textWidth));
 }
 
 } // namespace tavelrow

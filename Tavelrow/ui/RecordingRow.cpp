@@ -55,21 +55,25 @@ QSize RecordingRow::sizeHint(const QString &title, bool live, int width)
 {
     const QRect content = SidebarMetrics::contentRect(QRect(0, 0, width, 0));
     const QFont rowFont = SidebarMetrics::rowFont();
-    const int titleLines
-        = int(LineLimit::lines(title, rowFont, titleWidth(live, content.width()), titleLineLimit).size());
+    const int titleLines = int(
+        LineLimit::lines(title, rowFont, titleWidth(live, content.width()), titleLineLimit).size());
     const int height = titleLines * QFontMetrics(rowFont).lineSpacing() + lineSpacing
         + QFontMetrics(SidebarMetrics::detailFont()).height();
-    return {width, height + 2 * SidebarMetrics::rowVerticalPadding + 2 * SidebarMetrics::textVerticalPadding};
+    return {width,
+            height + 2 * SidebarMetrics::rowVerticalPadding
+                + 2 * SidebarMetrics::textVerticalPadding};
 }
 
-void RecordingRow::paint(QPainter &painter, const QRect &rect, const QString &title, const QString &detail,
-                         bool live, const QColor &textColor, const QColor &secondaryColor)
+void RecordingRow::paint(QPainter &painter, const QRect &rect, const QString &title,
+                         const QString &detail, bool live, const QColor &textColor,
+                         const QColor &secondaryColor)
 {
-    const QRect content = SidebarMetrics::contentRect(rect).adjusted(0, SidebarMetrics::textVerticalPadding, 0,
-                                                                     -SidebarMetrics::textVerticalPadding);
+    const QRect content = SidebarMetrics::contentRect(rect).adjusted(
+        0, SidebarMetrics::textVerticalPadding, 0, -SidebarMetrics::textVerticalPadding);
     const QFont rowFont = SidebarMetrics::rowFont();
     const QFontMetrics rowMetrics(rowFont);
-    const QStringList lines = LineLimit::lines(title, rowFont, titleWidth(live, content.width()), titleLineLimit);
+    const QStringList lines =
+        LineLimit::lines(title, rowFont, titleWidth(live, content.width()), titleLineLimit);
     const int titleHeight = int(lines.size()) * rowMetrics.lineSpacing();
 
     painter.save();
@@ -77,9 +81,10 @@ void RecordingRow::paint(QPainter &painter, const QRect &rect, const QString &ti
     if (live) {
         const int d = dotDiameter();
         const QRect dot(x, content.top() + (titleHeight - d) / 2, d, d);
-        painter.drawPixmap(dot, Symbols::pixmap(QStringLiteral("record.circle.fill"), d,
-                                                SidebarMetrics::liveDotColor(),
-                                                painter.device()->devicePixelRatioF()));
+        painter.drawPixmap(dot,
+                           Symbols::pixmap(QStringLiteral("record.circle.fill"), d,
+                                           SidebarMetrics::liveDotColor(),
+                                           painter.device()->devicePixelRatioF()));
         x += d + dotSpacing;
     }
     painter.setFont(rowFont);
@@ -95,7 +100,8 @@ void RecordingRow::paint(QPainter &painter, const QRect &rect, const QString &ti
     const QFontMetrics detailMetrics(detailFont);
     painter.setFont(detailFont);
     painter.setPen(secondaryColor);
-    painter.drawText(QRect(content.left(), y, content.width(), detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(content.left(), y, content.width(), detailMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      detailMetrics.elidedText(detail, Qt::ElideRight, content.width()));
     painter.restore();
 }

@@ -25,7 +25,8 @@ struct RecordingRow {
     QString title() const;
     // Step count, a middle dot, then the creation date in the locale's
     // abbreviated date and short time ("3 steps · Dec 15, 2026 at 3:47 AM").
-    QString detail(const QLocale &locale = QLocale(), const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
+    QString detail(const QLocale &locale = QLocale(),
+                   const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
     // What a screen reader says for the whole row.
     QString accessibleText(const QLocale &locale = QLocale(),
                            const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
@@ -33,8 +34,9 @@ struct RecordingRow {
     // The row's size at a given width, and its painting into `rect`; text in
     // `textColor`, the second line in `secondaryColor`.
     static QSize sizeHint(const QString &title, bool live, int width);
-    static void paint(QPainter &painter, const QRect &rect, const QString &title, const QString &detail,
-                      bool live, const QColor &textColor, const QColor &secondaryColor);
+    static void paint(QPainter &painter, const QRect &rect, const QString &title,
+                      const QString &detail, bool live, const QColor &textColor,
+                      const QColor &secondaryColor);
 
     friend bool operator==(const RecordingRow &, const RecordingRow &) = default;
 };

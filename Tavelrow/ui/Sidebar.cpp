@@ -98,7 +98,8 @@ QMenu *Sidebar::contextMenuFor(int row, QWidget *parent)
     QAction *remove = menu->addAction(QStringLiteral("Delete Recording…"));
     remove->setEnabled(!item.recording->live);
     const Recording recording = item.recording->recording;
-    connect(remove, &QAction::triggered, this, [this, recording] { emit deleteRequested(recording); });
+    connect(remove, &QAction::triggered, this,
+            [this, recording] { emit deleteRequested(recording); });
     return menu;
 }
 
@@ -145,7 +146,8 @@ void Sidebar::selectionChangedByView()
     if (m_applying)
         return;
     const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
-    const std::optional<Pane> pane = chosen.isEmpty() ? std::nullopt : m_rows->paneAt(chosen.first().row());
+    const std::optional<Pane> pane =
+        chosen.isEmpty() ? std::nullopt : m_rows->paneAt(chosen.first().row());
     if (!pane) {
         // Emptied by a click beside the rows or a Ctrl+click: the page stays,
         // and so does its row.

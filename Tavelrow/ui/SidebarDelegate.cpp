@@ -39,14 +39,16 @@ QColor secondary(const QPalette &palette)
     return Style::secondaryText(palette);
 }
 
-void paintBadge(QPainter &painter, const QRect &content, int count, const QColor &fill, const QColor &text)
+void paintBadge(QPainter &painter, const QRect &content, int count, const QColor &fill,
+                const QColor &text)
 {
     const QFont font = SidebarMetrics::headerFont();
     const QFontMetrics metrics(font);
     const QString label = QString::number(count);
     const int height = metrics.height() + 2;
     const int width = std::max(height, metrics.horizontalAdvance(label) + 12);
-    const QRectF badge(content.right() + 1 - width, content.center().y() + 1 - height / 2.0, width, height);
+    const QRectF badge(content.right() + 1 - width, content.center().y() + 1 - height / 2.0, width,
+                       height);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -60,7 +62,8 @@ void paintBadge(QPainter &painter, const QRect &content, int count, const QColor
 
 } // namespace
 
-void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
 {
     const QPalette &palette = option.palette;
     const Kind kind = kindOf(index);
@@ -105,9 +108,12 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     case Kind::setup:
     case Kind::help: {
         const QColor tint = selected && active ? text : Style::accent(palette);
-        const QRect iconRect(content.left(), content.center().y() + 1 - iconSize / 2, iconSize, iconSize);
-        painter->drawPixmap(iconRect, Symbols::pixmap(index.data(SidebarModel::SymbolRole).toString(), iconSize, tint,
-                                                      painter->device()->devicePixelRatioF()));
+        const QRect iconRect(content.left(), content.center().y() + 1 - iconSize / 2, iconSize,
+                             iconSize);
+        painter->drawPixmap(iconRect,
+                            Symbols::pixmap(index.data(SidebarModel::SymbolRole).toString(),
+                                            iconSize, tint,
+                                            painter->device()->devicePixelRatioF()));
         const int badge = index.data(SidebarModel::BadgeRole).toInt();
         QRect textRect = content.adjusted(iconSize + iconSpacing, 0, 0, 0);
         if (badge > 0) {
@@ -118,9 +124,10 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
         painter->setFont(SidebarMetrics::rowFont());
         painter->setPen(text);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(SidebarMetrics::rowFont())
-                              .elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        painter->drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(SidebarMetrics::rowFont())
+                .elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
         break;
     }
     }
@@ -130,13 +137,16 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = rowWidth(option);
-    const int padding = 2 * SidebarMetrics::rowVerticalPadding + 2 * SidebarMetrics::textVerticalPadding;
+    const int padding =
+        2 * SidebarMetrics::rowVerticalPadding + 2 * SidebarMetrics::textVerticalPadding;
     switch (kindOf(index)) {
     case Kind::header:
-        return {width, QFontMetrics(SidebarMetrics::headerFont()).height() + padding
-                           + (index.row() > 0 ? sectionGap : 0)};
+        return {width,
+                QFontMetrics(SidebarMetrics::headerFont()).height() + padding
+                    + (index.row() > 0 ? sectionGap : 0)};
     case Kind::recording:
-        return RecordingRow::sizeHint(index.data().toString(), index.data(SidebarModel::LiveRole).toBool(), width);
+        return RecordingRow::sizeHint(index.data().toString(),
+                                      index.data(SidebarModel::LiveRole).toBool(), width);
     case Kind::placeholder:
     case Kind::setup:
     case Kind::help:

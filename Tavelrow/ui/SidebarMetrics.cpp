@@ -28,7 +28,8 @@ QColor liveDotColor()
 
 QRect highlightRect(const QRect &row)
 {
-    return row.adjusted(rowHorizontalInset, rowVerticalPadding, -rowHorizontalInset, -rowVerticalPadding);
+    return row.adjusted(rowHorizontalInset, rowVerticalPadding, -rowHorizontalInset,
+                        -rowVerticalPadding);
 }
 
 QRect contentRect(const QRect &row)

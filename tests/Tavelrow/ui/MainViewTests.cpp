@@ -47,7 +47,8 @@ protected:
     static void askToDelete(MainView &view, const QUuid &id)
     {
         Sidebar &sidebar = *view.sidebar();
-        std::unique_ptr<QMenu> menu(sidebar.contextMenuFor(sidebar.rows()->rowOf(Pane::recording(id))));
+        std::unique_ptr<QMenu> menu(
+            sidebar.contextMenuFor(sidebar.rows()->rowOf(Pane::recording(id))));
         ASSERT_NE(menu, nullptr);
         menu->actions().first()->trigger();
     }
@@ -212,11 +213,13 @@ TEST_F(MainViewTest, SidebarStartsAt250AndKeepsAtLeast220)
 TEST_F(MainViewTest, WindowWithSampleRecordings)
 {
     QList<Recording> samples;
-    const QStringList titles = {QStringLiteral("Order a replacement badge"),
-                                QStringLiteral("Export the quarterly report as a PDF and send it to the team"),
-                                QStringLiteral("Change the printer")};
+    const QStringList titles = {
+        QStringLiteral("Order a replacement badge"),
+        QStringLiteral("Export the quarterly report as a PDF and send it to the team"),
+        QStringLiteral("Change the printer")};
     for (int i = 0; i < titles.size(); ++i)
-        samples.append(SampleRecording::build(model().store(), titles[i], Date{8.18e8 - i * 86400.0 * 3}));
+        samples.append(
+            SampleRecording::build(model().store(), titles[i], Date{8.18e8 - i * 86400.0 * 3}));
     model().setRecordings(samples);
     model().setLiveID(samples.first().id);
     model().setIsRecording(true);
@@ -228,7 +231,8 @@ TEST_F(MainViewTest, WindowWithSampleRecordings)
     window.resize(1180, 780);
     window.show();
     view->selectPane(Pane::recording(samples[1].id));
-    model().showNotice(QStringLiteral("Recording. Do the task, then press Ctrl+Alt+Super+R or choose Stop from the tray."));
+    model().showNotice(QStringLiteral(
+        "Recording. Do the task, then press Ctrl+Alt+Super+R or choose Stop from the tray."));
     QApplication::processEvents();
 
     const QImage shot = window.grab().toImage();

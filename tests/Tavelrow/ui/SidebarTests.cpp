@@ -62,15 +62,25 @@ TEST_F(SidebarTest, RowsFollowTheModelsRecordingsAndLiveRecording)
         QStringList texts;
     };
     const Case cases[] = {
-        {"no recordings", false, false,
+        {"no recordings",
+         false,
+         false,
          {Kind::header, Kind::placeholder, Kind::header, Kind::setup, Kind::help},
          {"Recordings", "None yet", "Tavelrow", "Setup", "How to Use"}},
-        {"three recordings", true, false,
-         {Kind::header, Kind::recording, Kind::recording, Kind::recording, Kind::header, Kind::setup, Kind::help},
-         {"Recordings", "Order a badge", "Untitled steps", "Print the report", "Tavelrow", "Setup", "How to Use"}},
-        {"newest one live", true, true,
-         {Kind::header, Kind::recording, Kind::recording, Kind::recording, Kind::header, Kind::setup, Kind::help},
-         {"Recordings", "Order a badge", "Untitled steps", "Print the report", "Tavelrow", "Setup", "How to Use"}},
+        {"three recordings",
+         true,
+         false,
+         {Kind::header, Kind::recording, Kind::recording, Kind::recording, Kind::header,
+          Kind::setup, Kind::help},
+         {"Recordings", "Order a badge", "Untitled steps", "Print the report", "Tavelrow", "Setup",
+          "How to Use"}},
+        {"newest one live",
+         true,
+         true,
+         {Kind::header, Kind::recording, Kind::recording, Kind::recording, Kind::header,
+          Kind::setup, Kind::help},
+         {"Recordings", "Order a badge", "Untitled steps", "Print the report", "Tavelrow", "Setup",
+          "How to Use"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,20 +109,25 @@ TEST_F(SidebarTest, RowsFollowTheModelsRecordingsAndLiveRecording)
             const bool live = c.live && row.recording->recording.id == newest.id;
             EXPECT_EQ(rows.index(i).data(SidebarModel::LiveRole).toBool(), live) << i;
             // The red dot is spoken.
-            EXPECT_EQ(rows.index(i).data(Qt::AccessibleTextRole).toString().startsWith("Recording, "), live) << i;
+            EXPECT_EQ(
+                rows.index(i).data(Qt::AccessibleTextRole).toString().startsWith("Recording, "),
+                live)
+                << i;
         }
     }
 }
 
 TEST_F(SidebarTest, RecordingRowSecondLineIsStepCountAndAbbreviatedDate)
 {
-    Recording recording = makeRecording(3, Date::fromUnixSeconds(1797305220)); // 2026-12-15 03:27 UTC
+    Recording recording =
+        makeRecording(3, Date::fromUnixSeconds(1797305220)); // 2026-12-15 03:27 UTC
     recording.title = QStringLiteral("  \n ");
     const RecordingRow row{recording, false};
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(row.title(), "Untitled steps");
     EXPECT_EQ(row.detail(us, QTimeZone::utc()), "3 steps · Dec 15, 2026 at 3:27 AM");
-    EXPECT_EQ(row.accessibleText(us, QTimeZone::utc()), "Untitled steps, 3 steps · Dec 15, 2026 at 3:27 AM");
+    EXPECT_EQ(row.accessibleText(us, QTimeZone::utc()),
+              "Untitled steps, 3 steps · Dec 15, 2026 at 3:27 AM");
     EXPECT_EQ((RecordingRow{recording, true}.accessibleText(us, QTimeZone::utc())),
               "Recording, Untitled steps, 3 steps · Dec 15, 2026 at 3:27 AM");
 }
