@@ -19,7 +19,9 @@ namespace {
 // A red disc with a white cross, no bezel: removes one box.
 class RemoveBoxButton final : public QAbstractButton {
 public:
-    RemoveBoxButton(QUuid id, int size, QWidget *parent) : QAbstractButton(parent), m_id(id)
+    RemoveBoxButton(QUuid id, int size, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_id(id)
     {
         setFixedSize(size, size);
         setCursor(Qt::ArrowCursor);
@@ -47,7 +49,8 @@ protected:
         painter.drawEllipse(disc);
         const double arm = disc.width() * 0.19;
         const QPointF c = disc.center();
-        painter.setPen(QPen(Qt::white, std::max(1.5, disc.width() * 0.11), Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(
+            QPen(Qt::white, std::max(1.5, disc.width() * 0.11), Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
         painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
         if (hasFocus()) {
@@ -68,7 +71,8 @@ int removeButtonSize()
 
 } // namespace
 
-AnnotatedPicture::AnnotatedPicture(QWidget *parent) : QWidget(parent)
+AnnotatedPicture::AnnotatedPicture(QWidget *parent)
+    : QWidget(parent)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -81,7 +85,8 @@ AnnotatedPicture::AnnotatedPicture(QWidget *parent) : QWidget(parent)
     setAccessibleName(accessibleText(m_step));
 }
 
-AnnotatedPicture::AnnotatedPicture(const QImage &picture, const Step &step, bool drawing, QWidget *parent)
+AnnotatedPicture::AnnotatedPicture(const QImage &picture, const Step &step, bool drawing,
+                                   QWidget *parent)
     : AnnotatedPicture(parent)
 {
     setPicture(picture);
@@ -93,7 +98,8 @@ QString AnnotatedPicture::accessibleText(const Step &step)
 {
     QString text = QStringLiteral("Picture of step: ") + step.caption;
     if (!step.redactions.isEmpty())
-        text += QStringLiteral(", ") + QString::number(step.redactions.size()) + QStringLiteral(" hidden areas");
+        text += QStringLiteral(", ") + QString::number(step.redactions.size())
+            + QStringLiteral(" hidden areas");
     return text;
 }
 
@@ -185,7 +191,8 @@ void AnnotatedPicture::rebuildButtons()
     const int size = removeButtonSize();
     for (const Redaction &box : m_step.redactions) {
         auto *button = new RemoveBoxButton(box.id, size, this);
-        connect(button, &QAbstractButton::clicked, this, [this, id = box.id] { emit removeRequested(id); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, id = box.id] { emit removeRequested(id); });
         button->show();
         m_removeButtons << button;
     }
@@ -220,7 +227,8 @@ const QPixmap &AnnotatedPicture::scaledPicture(QSize pixels)
         if (pixels.isEmpty() || m_picture.isNull())
             m_scaled = QPixmap();
         else
-            m_scaled = QPixmap::fromImage(m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled = QPixmap::fromImage(
+                m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     return m_scaled;
 }
@@ -231,7 +239,8 @@ void AnnotatedPicture::paintEvent(QPaintEvent *)
     if (shown.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels(std::max(1, int(std::ceil(shown.width() * dpr))), std::max(1, int(std::ceil(shown.height() * dpr))));
+    const QSize pixels(std::max(1, int(std::ceil(shown.width() * dpr))),
+                       std::max(1, int(std::ceil(shown.height() * dpr))));
 
     // Everything inside the picture is drawn into one layer first, so the
     // rounded corners can be cut with an antialiased edge.
@@ -242,7 +251,8 @@ void AnnotatedPicture::paintEvent(QPaintEvent *)
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
         const QSizeF size = shown.size();
-        p.drawPixmap(QRectF(QPointF(0, 0), size), scaledPicture(pixels), QRectF(QPointF(0, 0), QSizeF(pixels)));
+        p.drawPixmap(QRectF(QPointF(0, 0), size), scaledPicture(pixels),
+                     QRectF(QPointF(0, 0), QSizeF(pixels)));
 
         const MarkStyle style;
         for (const Redaction &box : m_step.redactions)
@@ -281,11 +291,13 @@ void AnnotatedPicture::paintEvent(QPaintEvent *)
     // The border lies inside the picture's edge.
     const bool drawing = m_drag.drawing();
     const double lineWidth = drawing ? 2.0 : 1.0;
-    const QColor line = drawing ? Style::accent(palette()) : Style::withOpacity(Style::primary(palette()), 0.12);
+    const QColor line =
+        drawing ? Style::accent(palette()) : Style::withOpacity(Style::primary(palette()), 0.12);
     const double inset = lineWidth / 2;
     painter.setPen(QPen(line, lineWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(shown.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    painter.drawRoundedRect(shown.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                            cornerRadius - inset);
 }
 
 void AnnotatedPicture::resizeEvent(QResizeEvent *event)
@@ -311,7 +323,8 @@ void AnnotatedPicture::mousePressEvent(QMouseEvent *event)
 {
     // Outside drawing mode the picture takes no drags: the press goes on
     // to the parent (a scrolling page, say).
-    if (!m_drag.drawing() || event->button() != Qt::LeftButton || !pictureRect().contains(event->position())) {
+    if (!m_drag.drawing() || event->button() != Qt::LeftButton
+        || !pictureRect().contains(event->position())) {
         QWidget::mousePressEvent(event);
         return;
     }

@@ -35,7 +35,8 @@ class AnnotatedPicture : public QWidget {
     Q_OBJECT
 public:
     explicit AnnotatedPicture(QWidget *parent = nullptr);
-    AnnotatedPicture(const QImage &picture, const Step &step, bool drawing, QWidget *parent = nullptr);
+    AnnotatedPicture(const QImage &picture, const Step &step, bool drawing,
+                     QWidget *parent = nullptr);
 
     QImage picture() const { return m_picture; }
     void setPicture(const QImage &picture);
@@ -92,7 +93,7 @@ private:
     BoxDrag m_drag;
     QList<QAbstractButton *> m_removeButtons;
     QWidget *m_clickTarget = nullptr; // names the click mark for assistive technologies
-    QPixmap m_scaled;                 // the picture at the shown size, made on demand
+    QPixmap m_scaled; // the picture at the shown size, made on demand
 };
 
 } // namespace tavelrow

@@ -13,7 +13,8 @@
 namespace tavelrow {
 
 Card::Card(const QString &title, const QString &symbol, QColor tint, QWidget *parent)
-    : QWidget(parent), m_tint(tint)
+    : QWidget(parent)
+    , m_tint(tint)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 

@@ -11,7 +11,10 @@
 namespace tavelrow {
 
 Chip::Chip(const QString &text, const QString &symbol, QColor tint, QWidget *parent)
-    : QWidget(parent), m_text(text), m_symbol(symbol), m_tint(tint)
+    : QWidget(parent)
+    , m_text(text)
+    , m_symbol(symbol)
+    , m_tint(tint)
 {
     QFont font = Style::captionFont();
     font.setWeight(QFont::Medium);
@@ -81,14 +84,17 @@ QSize Chip::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(m_text) + 1;
-    return QSize(leadingWidth() + textWidth + horizontalPadding, metrics.height() + 2 * verticalPadding);
+    return QSize(leadingWidth() + textWidth + horizontalPadding,
+                 metrics.height() + 2 * verticalPadding);
 }
 
 QSize Chip::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int shortest = std::min(metrics.horizontalAdvance(m_text) + 1, metrics.horizontalAdvance(QStringLiteral("Ab…")));
-    return QSize(leadingWidth() + shortest + horizontalPadding, metrics.height() + 2 * verticalPadding);
+    const int shortest = std::min(metrics.horizontalAdvance(m_text) + 1,
+                                  metrics.horizontalAdvance(QStringLiteral("Ab…")));
+    return QSize(leadingWidth() + shortest + horizontalPadding,
+                 metrics.height() + 2 * verticalPadding);
 }
 
 void Chip::paintEvent(QPaintEvent *)
@@ -102,11 +108,13 @@ void Chip::paintEvent(QPaintEvent *)
 
     if (!m_symbol.isEmpty()) {
         const QRect place = symbolRect();
-        painter.drawPixmap(place.topLeft(), Symbols::pixmap(m_symbol, place.width(), m_tint, devicePixelRatioF()));
+        painter.drawPixmap(place.topLeft(),
+                           Symbols::pixmap(m_symbol, place.width(), m_tint, devicePixelRatioF()));
     }
     painter.setPen(m_tint);
     painter.setFont(font());
-    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
 }
 
 void Chip::changeEvent(QEvent *event)

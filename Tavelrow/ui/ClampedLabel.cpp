@@ -19,7 +19,9 @@ constexpr int preferredColumns = 60;
 } // namespace
 
 ClampedLabel::ClampedLabel(const QString &text, int maximumLines, QWidget *parent)
-    : QWidget(parent), m_text(text), m_maximumLines(std::max(0, maximumLines))
+    : QWidget(parent)
+    , m_text(text)
+    , m_maximumLines(std::max(0, maximumLines))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -128,7 +130,8 @@ int ClampedLabel::heightForWidth(int width) const
     // Layouts may ask with more width than the label will ever take.
     width = std::min(width, maximumWidth());
     const QMargins m = contentsMargins();
-    const qsizetype lines = std::max<qsizetype>(1, layOut(width - m.left() - m.right()).lines.size());
+    const qsizetype lines =
+        std::max<qsizetype>(1, layOut(width - m.left() - m.right()).lines.size());
     return int(lines) * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
 }
 
@@ -139,8 +142,9 @@ QSize ClampedLabel::sizeHint() const
     for (const QString &paragraph : m_text.split(u'\n'))
         natural = std::max(natural, metrics.horizontalAdvance(paragraph));
     const QMargins m = contentsMargins();
-    const int widest = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() - m.left() - m.right()
-                                                        : metrics.averageCharWidth() * preferredColumns;
+    const int widest = maximumWidth() < QWIDGETSIZE_MAX
+        ? maximumWidth() - m.left() - m.right()
+        : metrics.averageCharWidth() * preferredColumns;
     const int width = std::min(natural + 1, widest);
     return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
 }
@@ -161,7 +165,8 @@ void ClampedLabel::paintEvent(QPaintEvent *)
     painter.setFont(font());
     QColor colour = m_colour;
     if (!colour.isValid())
-        colour = m_secondary ? Style::secondaryText(palette()) : palette().color(QPalette::WindowText);
+        colour =
+            m_secondary ? Style::secondaryText(palette()) : palette().color(QPalette::WindowText);
     if (!isEnabled())
         colour = palette().color(QPalette::Disabled, QPalette::WindowText);
     painter.setPen(colour);

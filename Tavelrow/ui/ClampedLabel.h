@@ -20,7 +20,8 @@ class ClampedLabel : public QWidget {
     Q_OBJECT
 public:
     // maximumLines 0 means no limit.
-    explicit ClampedLabel(const QString &text = QString(), int maximumLines = 0, QWidget *parent = nullptr);
+    explicit ClampedLabel(const QString &text = QString(), int maximumLines = 0,
+                          QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

@@ -9,7 +9,8 @@
 
 namespace tavelrow {
 
-EmptyState::EmptyState(const QString &title, const QString &symbol, const QString &description, QWidget *parent)
+EmptyState::EmptyState(const QString &title, const QString &symbol, const QString &description,
+                       QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

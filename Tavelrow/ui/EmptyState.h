@@ -18,7 +18,8 @@ class SymbolView;
 class EmptyState : public QWidget {
     Q_OBJECT
 public:
-    EmptyState(const QString &title, const QString &symbol, const QString &description, QWidget *parent = nullptr);
+    EmptyState(const QString &title, const QString &symbol, const QString &description,
+               QWidget *parent = nullptr);
 
     QString title() const;
     QString symbol() const;

@@ -9,7 +9,9 @@
 
 namespace tavelrow {
 
-KeyCap::KeyCap(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+KeyCap::KeyCap(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
 {
     QFont font = Style::calloutFont();
     font.setWeight(QFont::Medium);
@@ -31,7 +33,8 @@ void KeyCap::setText(const QString &text)
 QSize KeyCap::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_text) + 2 * horizontalPadding + 1, metrics.height() + 2 * verticalPadding);
+    return QSize(metrics.horizontalAdvance(m_text) + 2 * horizontalPadding + 1,
+                 metrics.height() + 2 * verticalPadding);
 }
 
 void KeyCap::paintEvent(QPaintEvent *)

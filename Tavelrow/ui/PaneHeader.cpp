@@ -7,7 +7,8 @@
 
 namespace tavelrow {
 
-PaneHeader::PaneHeader(const QString &title, const QString &subtitle, QWidget *parent) : QWidget(parent)
+PaneHeader::PaneHeader(const QString &title, const QString &subtitle, QWidget *parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);

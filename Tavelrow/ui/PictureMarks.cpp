@@ -10,7 +10,8 @@ ClickMark clickMark(QSize pixelSize, QSizeF shownSize, NormPoint click)
 {
     ClickMark mark;
     mark.pixelRadius = StepRenderer::ringRadius(pixelSize.width(), pixelSize.height());
-    mark.radius = pixelSize.width() > 0 ? mark.pixelRadius / pixelSize.width() * shownSize.width() : 0;
+    mark.radius =
+        pixelSize.width() > 0 ? mark.pixelRadius / pixelSize.width() * shownSize.width() : 0;
     mark.redWidth = std::max(2.0, 0.2 * mark.radius);
     mark.centre = QPointF(click.x * shownSize.width(), click.y * shownSize.height());
     return mark;
@@ -18,8 +19,8 @@ ClickMark clickMark(QSize pixelSize, QSizeF shownSize, NormPoint click)
 
 QRectF boxRect(const NormRect &box, QSizeF shownSize)
 {
-    return QRectF(box.x * shownSize.width(), box.y * shownSize.height(), box.width * shownSize.width(),
-                  box.height * shownSize.height());
+    return QRectF(box.x * shownSize.width(), box.y * shownSize.height(),
+                  box.width * shownSize.width(), box.height * shownSize.height());
 }
 
 QRectF removeButtonRect(const QRectF &box, QSizeF shownSize, double buttonSize)

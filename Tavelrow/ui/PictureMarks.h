@@ -18,8 +18,8 @@ namespace tavelrow::PictureMarks {
 // edge, sized like the ring painted on the exported picture.
 struct ClickMark {
     double pixelRadius = 0; // ring radius in picture pixels (the export's rule)
-    double radius = 0;      // the same radius on screen
-    double redWidth = 0;    // red line width on screen
+    double radius = 0; // the same radius on screen
+    double redWidth = 0; // red line width on screen
     QPointF centre;
 
     // White line width: 1.5 on both sides of the red line.

@@ -24,9 +24,18 @@ QColor primary(const QPalette &palette)
 }
 
 // Mid-tones: light enough to read on a dark window, deep enough on a light one.
-QColor red() { return QColor(0xE5, 0x39, 0x35); }
-QColor green() { return QColor(0x2E, 0xA8, 0x4A); }
-QColor orange() { return QColor(0xEF, 0x8A, 0x00); }
+QColor red()
+{
+    return QColor(0xE5, 0x39, 0x35);
+}
+QColor green()
+{
+    return QColor(0x2E, 0xA8, 0x4A);
+}
+QColor orange()
+{
+    return QColor(0xEF, 0x8A, 0x00);
+}
 
 QColor withOpacity(QColor colour, double opacity)
 {
@@ -36,7 +45,8 @@ QColor withOpacity(QColor colour, double opacity)
 
 bool isDark(const QPalette &palette)
 {
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return palette.color(QPalette::Window).lightness()
+        < palette.color(QPalette::WindowText).lightness();
 }
 
 namespace {
@@ -58,14 +68,38 @@ QFont scaled(double factor, QFont::Weight weight = QFont::Normal)
 // The factors keep the classic ratios of a 13-unit body text: 26, 22, 17,
 // 15, 13 and 12; captions sit at 10.5 so they stay readable at the 9 or 10
 // point desktop fonts common on Linux.
-QFont largeTitleFont() { return scaled(26.0 / 13.0); }
-QFont titleFont() { return scaled(22.0 / 13.0); }
-QFont title2Font() { return scaled(17.0 / 13.0); }
-QFont title3Font() { return scaled(15.0 / 13.0); }
-QFont headlineFont() { return scaled(1.0, QFont::DemiBold); }
-QFont bodyFont() { return scaled(1.0); }
-QFont calloutFont() { return scaled(12.0 / 13.0); }
-QFont captionFont() { return scaled(10.5 / 13.0); }
+QFont largeTitleFont()
+{
+    return scaled(26.0 / 13.0);
+}
+QFont titleFont()
+{
+    return scaled(22.0 / 13.0);
+}
+QFont title2Font()
+{
+    return scaled(17.0 / 13.0);
+}
+QFont title3Font()
+{
+    return scaled(15.0 / 13.0);
+}
+QFont headlineFont()
+{
+    return scaled(1.0, QFont::DemiBold);
+}
+QFont bodyFont()
+{
+    return scaled(1.0);
+}
+QFont calloutFont()
+{
+    return scaled(12.0 / 13.0);
+}
+QFont captionFont()
+{
+    return scaled(10.5 / 13.0);
+}
 
 QFont monospaced(const QFont &base)
 {

@@ -39,14 +39,14 @@ QColor withOpacity(QColor colour, double opacity);
 bool isDark(const QPalette &palette = QApplication::palette());
 
 // Fonts, largest first. All derive from the application font.
-QFont largeTitleFont();   // page titles (PaneHeader sets it bold)
-QFont titleFont();        // big editable titles
+QFont largeTitleFont(); // page titles (PaneHeader sets it bold)
+QFont titleFont(); // big editable titles
 QFont title2Font();
-QFont title3Font();       // step captions, symbol buttons
-QFont headlineFont();     // card titles: body size, semibold
+QFont title3Font(); // step captions, symbol buttons
+QFont headlineFont(); // card titles: body size, semibold
 QFont bodyFont();
-QFont calloutFont();      // slightly smaller body text
-QFont captionFont();      // chips, hints
+QFont calloutFont(); // slightly smaller body text
+QFont captionFont(); // chips, hints
 // Body-sized font whose digits all have the same width (counters, times).
 QFont monospacedDigitsFont();
 // A fixed-pitch font of the same size and weight as base (key caps).

@@ -8,7 +8,10 @@
 namespace tavelrow {
 
 SymbolView::SymbolView(const QString &symbol, const QColor &tint, int size, QWidget *parent)
-    : QWidget(parent), m_symbol(symbol), m_tint(tint), m_size(std::max(1, size))
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_tint(tint)
+    , m_size(std::max(1, size))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -74,7 +74,10 @@ QImage renderBundled(const QString &symbolName, int pixels)
 // mode, looked up when painted so a palette change (light/dark) shows at once.
 class SymbolIconEngine final : public QIconEngine {
 public:
-    explicit SymbolIconEngine(QString name) : m_name(std::move(name)) {}
+    explicit SymbolIconEngine(QString name)
+        : m_name(std::move(name))
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -83,7 +86,8 @@ public:
             return;
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QPixmap glyph = scaledPixmap(QSize(side, side), mode, state, dpr);
-        const QRect target(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        const QRect target(rect.x() + (rect.width() - side) / 2,
+                           rect.y() + (rect.height() - side) / 2, side, side);
         painter->drawPixmap(target, glyph);
     }
 
@@ -113,10 +117,13 @@ private:
     {
         const QPalette palette = QApplication::palette();
         switch (mode) {
-        case QIcon::Disabled: return palette.color(QPalette::Disabled, QPalette::ButtonText);
-        case QIcon::Selected: return palette.color(QPalette::Active, QPalette::HighlightedText);
+        case QIcon::Disabled:
+            return palette.color(QPalette::Disabled, QPalette::ButtonText);
+        case QIcon::Selected:
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
         case QIcon::Normal:
-        case QIcon::Active: break;
+        case QIcon::Active:
+            break;
         }
         return palette.color(QPalette::Active, QPalette::ButtonText);
     }
@@ -167,7 +174,10 @@ QPixmap pixmap(const QString &symbolName, int size, const QColor &tint, qreal de
     if (size <= 0 || !(devicePixelRatio > 0))
         return {};
     const int pixels = std::max(1, int(std::lround(size * devicePixelRatio)));
-    const QString key = QStringLiteral("tavelrow-symbol:%1:%2:%3").arg(symbolName).arg(pixels).arg(tint.rgba(), 8, 16, QLatin1Char('0'));
+    const QString key = QStringLiteral("tavelrow-symbol:%1:%2:%3")
+                            .arg(symbolName)
+                            .arg(pixels)
+                            .arg(tint.rgba(), 8, 16, QLatin1Char('0'));
     QPixmap result;
     if (!QPixmapCache::find(key, &result)) {
         QImage glyph;

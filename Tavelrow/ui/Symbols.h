@@ -28,7 +28,8 @@ QIcon icon(const QString &symbolName);
 // independent pixels (the pixmap has size x dpr real pixels and carries dpr).
 // A null pixmap for an unknown name. One-colour drawing needs a one-colour
 // glyph, so this uses the theme only for its "-symbolic" form.
-QPixmap pixmap(const QString &symbolName, int size, const QColor &tint, qreal devicePixelRatio = 1.0);
+QPixmap pixmap(const QString &symbolName, int size, const QColor &tint,
+               qreal devicePixelRatio = 1.0);
 
 // The freedesktop icon-theme name standing in for a symbol, empty when no
 // standard name fits.

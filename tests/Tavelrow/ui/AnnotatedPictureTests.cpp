@@ -22,7 +22,8 @@ QImage solid(int width, int height, QColor colour)
     return image;
 }
 
-Step stepWith(std::optional<NormPoint> click, QList<Redaction> boxes, QString caption = "Click Save")
+Step stepWith(std::optional<NormPoint> click, QList<Redaction> boxes,
+              QString caption = "Click Save")
 {
     Step step;
     step.id = QUuid::createUuid();
@@ -42,7 +43,8 @@ void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons butto
 // Distance between two colours, the largest channel difference.
 int distance(QColor a, QColor b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
 }
 
 } // namespace
@@ -72,8 +74,12 @@ TEST(PictureMarks, ClickMarkFollowsTheExportRingAtTheShownScale)
         EXPECT_NEAR(mark.diameter(), c.diameter, 1e-9);
         EXPECT_EQ(mark.centre, QPointF(0.25 * shown.width(), 0.5 * shown.height()));
         // White shows 1.5 px on both sides of the red line.
-        EXPECT_NEAR((mark.whiteLineRadius() + mark.whiteWidth() / 2) - (mark.redLineRadius() + mark.redWidth / 2), 1.5, 1e-9);
-        EXPECT_NEAR((mark.redLineRadius() - mark.redWidth / 2) - (mark.whiteLineRadius() - mark.whiteWidth() / 2), 1.5, 1e-9);
+        EXPECT_NEAR((mark.whiteLineRadius() + mark.whiteWidth() / 2)
+                        - (mark.redLineRadius() + mark.redWidth / 2),
+                    1.5, 1e-9);
+        EXPECT_NEAR((mark.redLineRadius() - mark.redWidth / 2)
+                        - (mark.whiteLineRadius() - mark.whiteWidth() / 2),
+                    1.5, 1e-9);
     }
 }
 
@@ -113,11 +119,31 @@ TEST(BoxDrag, ADragInDrawingModeEndsInOneBoxInPictureFractions)
         {"a press without movement", true, shown, {{50, 50}, {50, 50}}, std::nullopt},
         {"a move under 3 px", true, shown, {{50, 50}, {52, 51}, {52, 51}}, std::nullopt},
         {"3 px", true, shown, {{100, 100}, {103, 100}}, NormRect{0.25, 0.5, 0.0075, 0}},
-        {"top-left to bottom-right", true, shown, {{40, 20}, {90, 60}, {120, 70}}, NormRect{0.1, 0.1, 0.2, 0.25}},
-        {"bottom-right to top-left", true, shown, {{120, 70}, {90, 60}, {40, 20}}, NormRect{0.1, 0.1, 0.2, 0.25}},
-        {"past the right and bottom edges", true, shown, {{300, 100}, {450, 260}, {520, 300}}, NormRect{0.75, 0.5, 0.25, 0.5}},
-        {"past the left and top edges", true, shown, {{100, 50}, {-30, -40}}, NormRect{0, 0, 0.25, 0.25}},
-        {"back to the start after moving", true, shown, {{100, 100}, {140, 100}, {100, 100}}, NormRect{0.25, 0.5, 0, 0}},
+        {"top-left to bottom-right",
+         true,
+         shown,
+         {{40, 20}, {90, 60}, {120, 70}},
+         NormRect{0.1, 0.1, 0.2, 0.25}},
+        {"bottom-right to top-left",
+         true,
+         shown,
+         {{120, 70}, {90, 60}, {40, 20}},
+         NormRect{0.1, 0.1, 0.2, 0.25}},
+        {"past the right and bottom edges",
+         true,
+         shown,
+         {{300, 100}, {450, 260}, {520, 300}},
+         NormRect{0.75, 0.5, 0.25, 0.5}},
+        {"past the left and top edges",
+         true,
+         shown,
+         {{100, 50}, {-30, -40}},
+         NormRect{0, 0, 0.25, 0.25}},
+        {"back to the start after moving",
+         true,
+         shown,
+         {{100, 100}, {140, 100}, {100, 100}},
+         NormRect{0.25, 0.5, 0, 0}},
         {"outside drawing mode", false, shown, {{40, 20}, {90, 60}, {120, 70}}, std::nullopt},
         {"a picture of no size", true, QSizeF(0, 0), {{0, 0}, {10, 10}}, std::nullopt},
     };
@@ -167,7 +193,8 @@ TEST(AnnotatedPicture, MouseDragAddsOneBoxOnlyInDrawingMode)
         AnnotatedPicture picture(solid(200, 100, Qt::green), stepWith(std::nullopt, {}), drawing);
         picture.resize(400, 200);
         std::vector<NormRect> added;
-        QObject::connect(&picture, &AnnotatedPicture::addRequested, [&](const NormRect &box) { added.push_back(box); });
+        QObject::connect(&picture, &AnnotatedPicture::addRequested,
+                         [&](const NormRect &box) { added.push_back(box); });
         send(&picture, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton);
         send(&picture, QEvent::MouseMove, {100, 60}, Qt::LeftButton);
         EXPECT_EQ(picture.drag().preview().has_value(), drawing);
@@ -178,7 +205,8 @@ TEST(AnnotatedPicture, MouseDragAddsOneBoxOnlyInDrawingMode)
             EXPECT_EQ(added.front(), (NormRect{0.1, 0.1, 0.9, 0.9}));
         }
         EXPECT_FALSE(picture.drag().preview());
-        EXPECT_EQ(picture.cursor().shape(), Qt::ArrowCursor) << "a widget cursor set only while drawing, over the picture";
+        EXPECT_EQ(picture.cursor().shape(), Qt::ArrowCursor)
+            << "a widget cursor set only while drawing, over the picture";
     }
 }
 
@@ -186,7 +214,8 @@ TEST(AnnotatedPicture, RemoveButtonsShowWhileDrawingAndNameTheirBox)
 {
     const Redaction first(QUuid::createUuid(), NormRect{0.1, 0.1, 0.2, 0.2});
     const Redaction atEdge(QUuid::createUuid(), NormRect{0.8, 0, 0.2, 0.3});
-    AnnotatedPicture picture(solid(200, 100, Qt::green), stepWith(std::nullopt, {first, atEdge}), false);
+    AnnotatedPicture picture(solid(200, 100, Qt::green), stepWith(std::nullopt, {first, atEdge}),
+                             false);
     picture.resize(400, 200);
     EXPECT_TRUE(picture.removeButtons().isEmpty());
 
@@ -257,9 +286,12 @@ TEST(AnnotatedPicture, PaintsBoxesSolidAndTheMarkCentredOnTheClick)
 
     const QColor boxColour = MarkStyle().redaction.toColor();
     for (const QPoint inside : {QPoint(202, 52), QPoint(297, 147), QPoint(250, 100)})
-        EXPECT_LE(distance(shot.pixelColor(inside), boxColour), 2) << inside.x() << "," << inside.y();
-    for (const QPoint outside : {QPoint(197, 100), QPoint(303, 100), QPoint(250, 47), QPoint(250, 153)})
-        EXPECT_LE(distance(shot.pixelColor(outside), green), 2) << outside.x() << "," << outside.y();
+        EXPECT_LE(distance(shot.pixelColor(inside), boxColour), 2)
+            << inside.x() << "," << inside.y();
+    for (const QPoint outside :
+         {QPoint(197, 100), QPoint(303, 100), QPoint(250, 47), QPoint(250, 153)})
+        EXPECT_LE(distance(shot.pixelColor(outside), green), 2)
+            << outside.x() << "," << outside.y();
 
     const auto mark = picture.clickMark();
     ASSERT_TRUE(mark);
@@ -268,7 +300,8 @@ TEST(AnnotatedPicture, PaintsBoxesSolidAndTheMarkCentredOnTheClick)
     const int r = qRound(mark->redLineRadius());
     for (const QPoint offset : {QPoint(r, 0), QPoint(-r, 0), QPoint(0, r), QPoint(0, -r)}) {
         const QPoint at = QPoint(100, 100) + offset;
-        EXPECT_LE(distance(shot.pixelColor(at), ring), 12) << "red ring at " << at.x() << "," << at.y();
+        EXPECT_LE(distance(shot.pixelColor(at), ring), 12)
+            << "red ring at " << at.x() << "," << at.y();
     }
     // Just inside the edge: white; the centre: the picture under the pale disc.
     EXPECT_GT(shot.pixelColor(100 + 35, 100).lightness(), 200);

@@ -22,18 +22,43 @@ namespace {
 // Every symbol the pages name. A name missing here or in resources/symbols
 // shows as an empty space on a desktop without an icon theme.
 const QStringList pageSymbols{
-    "accessibility", "arrow.down", "arrow.up", "calendar", "checklist", "checkmark",
-    "checkmark.circle.fill", "circle.dashed", "clock", "exclamationmark.triangle.fill", "eye.slash",
-    "gearshape", "hand.point.left", "info.circle", "info.circle.fill", "keyboard", "list.number",
-    "macwindow", "macwindow.badge.plus", "note.text", "pencil", "photo", "questionmark.circle",
-    "record.circle", "record.circle.fill", "rectangle.dashed.badge.record", "square.and.arrow.up",
-    "stop.circle.fill", "trash", "xmark.circle.fill",
+    "accessibility",
+    "arrow.down",
+    "arrow.up",
+    "calendar",
+    "checklist",
+    "checkmark",
+    "checkmark.circle.fill",
+    "circle.dashed",
+    "clock",
+    "exclamationmark.triangle.fill",
+    "eye.slash",
+    "gearshape",
+    "hand.point.left",
+    "info.circle",
+    "info.circle.fill",
+    "keyboard",
+    "list.number",
+    "macwindow",
+    "macwindow.badge.plus",
+    "note.text",
+    "pencil",
+    "photo",
+    "questionmark.circle",
+    "record.circle",
+    "record.circle.fill",
+    "rectangle.dashed.badge.record",
+    "square.and.arrow.up",
+    "stop.circle.fill",
+    "trash",
+    "xmark.circle.fill",
 };
 
 QStringList allSymbols()
 {
     QStringList names = pageSymbols;
-    for (StepKind kind : {StepKind::click, StepKind::doubleClick, StepKind::rightClick, StepKind::typing})
+    for (StepKind kind :
+         {StepKind::click, StepKind::doubleClick, StepKind::rightClick, StepKind::typing})
         names << symbolName(kind);
     return names;
 }
@@ -87,7 +112,8 @@ TEST(Symbols, EverySymbolInUseHasADrawingThatRendersInTheTint)
 
 TEST(Symbols, UnknownOrPathLikeNamesGiveNothing)
 {
-    for (const char *name : {"", "no.such.symbol", "../symbols/keyboard", "Keyboard", "keyboard.svg/x"}) {
+    for (const char *name :
+         {"", "no.such.symbol", "../symbols/keyboard", "Keyboard", "keyboard.svg/x"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Symbols::isBundled(name));
         EXPECT_TRUE(Symbols::pixmap(name, 16, Qt::black).isNull());
@@ -289,9 +315,11 @@ TEST(EmptyState, ALongDescriptionGetsTheHeightOfAllItsLines)
 {
     // The description is narrower than the pane; the layout must still give
     // it the height it needs at its own width, or its last lines are cut.
-    EmptyState empty("Select a step", "hand.point.left",
-                     QStringLiteral("Pick a step on the left to edit its caption, add a note or hide something private. ")
-                         .repeated(3));
+    EmptyState empty(
+        "Select a step", "hand.point.left",
+        QStringLiteral(
+            "Pick a step on the left to edit its caption, add a note or hide something private. ")
+            .repeated(3));
     empty.resize(900, 600);
     empty.show();
     QApplication::processEvents();
