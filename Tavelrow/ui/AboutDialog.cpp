@@ -27,22 +27,25 @@ QStringList AboutDialog::creditLines()
 {
     const QString host = AppTexts::webSiteHost();
     const QString updateHost = AppTexts::updateHost();
-    QString network = QStringLiteral("Your recordings stay on this computer. Tavelrow never records what you type "
-                                     "and only records while you say so. The only network requests are ");
+    QString network = QStringLiteral(
+        "Your recordings stay on this computer. Tavelrow never records what you type "
+        "and only records while you say so. The only network requests are ");
     // A build without an update check makes no such request.
     if (!updateHost.isEmpty())
         network += QStringLiteral("update checks (") + updateHost + QStringLiteral("), and ");
     network += QStringLiteral("downloading the list of our other Mac apps from ") + host
-             + QStringLiteral(" when you open it (at most once a day; the same file for everyone).");
+        + QStringLiteral(" when you open it (at most once a day; the same file for everyone).");
     return {
-        QStringLiteral("Steps Recorder for Linux: do a task once, get a numbered how-to with a picture per click."),
+        QStringLiteral("Steps Recorder for Linux: do a task once, get a numbered how-to with a "
+                       "picture per click."),
         network,
         QStringLiteral("Help and support: ") + AppTexts::supportAddress() + QStringLiteral(" · ")
             + AppTexts::productPage(),
     };
 }
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent)
+    : QDialog(parent)
 {
     const QString name = QStringLiteral(TAVELROW_DISPLAY_NAME);
     setWindowTitle(QStringLiteral("About ") + name);

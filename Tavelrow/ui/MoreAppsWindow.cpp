@@ -25,8 +25,9 @@ MoreAppsWindow::ListMaker &listMaker()
 MoreAppsKit::MoreAppsConfig MoreAppsWindow::config()
 {
     const QString appID = QStringLiteral(TAVELROW_APP_ID);
-    return MoreAppsKit::MoreAppsConfig(QStringLiteral("tavelrow"), QStringLiteral("tavelrow"), true,
-                                       appID.isEmpty() ? std::nullopt : std::optional<QString>(appID), true);
+    return MoreAppsKit::MoreAppsConfig(
+        QStringLiteral("tavelrow"), QStringLiteral("tavelrow"), true,
+        appID.isEmpty() ? std::nullopt : std::optional<QString>(appID), true);
 }
 
 void MoreAppsWindow::setListMaker(ListMaker maker)
@@ -39,7 +40,9 @@ MoreAppsWindow *MoreAppsWindow::existing()
     return theWindow;
 }
 
-MoreAppsWindow::MoreAppsWindow(MoreAppsKit::MoreAppsListView *list) : QWidget(nullptr), m_list(list)
+MoreAppsWindow::MoreAppsWindow(MoreAppsKit::MoreAppsListView *list)
+    : QWidget(nullptr)
+    , m_list(list)
 {
     setWindowTitle(MoreAppsKit::moreAppsWindowTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -54,8 +57,9 @@ void MoreAppsWindow::showWindow()
 {
     if (!theWindow) {
         const ListMaker &maker = listMaker();
-        auto *list = maker ? maker()
-                           : new MoreAppsKit::MoreAppsListView(config(), QStringLiteral(TAVELROW_APP_ID));
+        auto *list = maker
+            ? maker()
+            : new MoreAppsKit::MoreAppsListView(config(), QStringLiteral(TAVELROW_APP_ID));
         theWindow = new MoreAppsWindow(list);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(), contentSize);

@@ -62,7 +62,8 @@ void PermissionCard::setAllowed(bool allowed)
         return;
     m_allowed = allowed;
     setTint(allowed ? Style::green() : Style::orange());
-    m_statusSymbol->setSymbol(allowed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"));
+    m_statusSymbol->setSymbol(allowed ? QStringLiteral("checkmark.circle.fill")
+                                      : QStringLiteral("circle.dashed"));
     m_statusSymbol->setTint(allowed ? Style::green() : Style::secondaryText(palette()));
     m_status->setText(allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed yet"));
     m_statusRow->setAccessibleName(m_status->text());
@@ -104,7 +105,8 @@ void PermissionCard::setSteps(const QStringList &steps)
         layout->addWidget(new StepNumberBadge(i + 1, row), 0, Qt::AlignTop);
         auto *text = new ClampedLabel(steps.at(i), 2, row);
         layout->addWidget(text, 1);
-        row->setAccessibleName(QStringLiteral("Step %1: %2").arg(QString::number(i + 1), steps.at(i)));
+        row->setAccessibleName(
+            QStringLiteral("Step %1: %2").arg(QString::number(i + 1), steps.at(i)));
         m_stepsLayout->addWidget(row);
     }
     m_stepsBox->setVisible(!m_allowed && !steps.isEmpty());

@@ -7,7 +7,9 @@ namespace tavelrow {
 
 PermissionPoll::PermissionPoll(std::function<void()> check, std::chrono::milliseconds interval,
                                QObject *parent)
-    : QObject(parent), m_check(std::move(check)), m_timer(new QTimer(this))
+    : QObject(parent)
+    , m_check(std::move(check))
+    , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);

@@ -31,31 +31,39 @@ namespace {
 QString accessibilityExplanation()
 {
     return QStringLiteral(
-        "While you record, Tavelrow uses the desktop's accessibility support to notice your clicks and "
-        "to read the name of what you clicked (“Save button”, “File > Export”), which is how it writes "
-        "each caption. When you type, it notes only which field you typed in, never the keys. It never "
+        "While you record, Tavelrow uses the desktop's accessibility support to notice your clicks "
+        "and "
+        "to read the name of what you clicked (“Save button”, “File > Export”), which is how it "
+        "writes "
+        "each caption. When you type, it notes only which field you typed in, never the keys. It "
+        "never "
         "types or clicks anything itself, and it watches nothing when you're not recording.");
 }
 
 QStringList accessibilitySteps()
 {
     return {
-        QStringLiteral("Click Allow Accessibility. Tavelrow switches on the desktop's accessibility "
-                       "support, which lets apps say what you click."),
-        QStringLiteral("Come back here: this page notices within a couple of seconds. Apps that were "
-                       "already open may need a restart."),
-        QStringLiteral("If this card stays orange, install the at-spi2-core package (the accessibility "
-                       "service) and log in again."),
+        QStringLiteral(
+            "Click Allow Accessibility. Tavelrow switches on the desktop's accessibility "
+            "support, which lets apps say what you click."),
+        QStringLiteral(
+            "Come back here: this page notices within a couple of seconds. Apps that were "
+            "already open may need a restart."),
+        QStringLiteral(
+            "If this card stays orange, install the at-spi2-core package (the accessibility "
+            "service) and log in again."),
     };
 }
 
 QString screenRecordingExplanation()
 {
-    return QStringLiteral(
-               "For each click Tavelrow takes one still picture of the window you clicked (for menus, the "
-               "area around them). No video, no sound. The picture is read from the screen, so without a "
-               "compositing window manager a window lying on top of the clicked one, Tavelrow's own "
-               "included, shows in it too. Pictures are saved in ")
+    return QStringLiteral("For each click Tavelrow takes one still picture of the window you "
+                          "clicked (for menus, the "
+                          "area around them). No video, no sound. The picture is read from the "
+                          "screen, so without a "
+                          "compositing window manager a window lying on top of the clicked one, "
+                          "Tavelrow's own "
+                          "included, shows in it too. Pictures are saved in ")
         + AppTexts::dataFolderForDisplay()
         + QStringLiteral(" on this computer and are never uploaded.");
 }
@@ -63,16 +71,19 @@ QString screenRecordingExplanation()
 QString screenRecordingMissingNote(bool wayland)
 {
     if (wayland)
-        return QStringLiteral("This is a Wayland session, where apps can't take pictures of other apps' windows.");
-    return QStringLiteral("Tavelrow can't read the screen of this session: it takes its pictures from an "
-                          "X11 (Xorg) display.");
+        return QStringLiteral(
+            "This is a Wayland session, where apps can't take pictures of other apps' windows.");
+    return QStringLiteral(
+        "Tavelrow can't read the screen of this session: it takes its pictures from an "
+        "X11 (Xorg) display.");
 }
 
 QStringList screenRecordingSteps()
 {
     return {
-        QStringLiteral("Log out, and on the login screen choose a session marked Xorg or X11 (often under "
-                       "a gear button)."),
+        QStringLiteral(
+            "Log out, and on the login screen choose a session marked Xorg or X11 (often under "
+            "a gear button)."),
         QStringLiteral("Log in and start Tavelrow again: on X11 it takes pictures without asking."),
     };
 }
@@ -83,7 +94,8 @@ QStringList neverRecorded()
         QStringLiteral("What you type: only “Typed text” and the field's name."),
         QStringLiteral("Password fields and anything typed while the screen is locked."),
         QStringLiteral("Keyboard shortcuts, video, sound, and Tavelrow's own window."),
-        QStringLiteral("Anything at all unless you pressed Record. Recording is always off when Tavelrow starts."),
+        QStringLiteral("Anything at all unless you pressed Record. Recording is always off when "
+                       "Tavelrow starts."),
     };
 }
 
@@ -111,8 +123,10 @@ void setTextIfDifferent(QLabel *label, const QString &text)
 } // namespace
 
 SetupPage::SetupPage(AppModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model),
-      m_poll(new PermissionPoll([this] { m_model.refreshPermissions(); }, std::chrono::seconds(2), this))
+    : QWidget(parent)
+    , m_model(model)
+    , m_poll(new PermissionPoll([this] { m_model.refreshPermissions(); }, std::chrono::seconds(2),
+                                this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +152,9 @@ SetupPage::SetupPage(AppModel &model, QWidget *parent)
 
 bool SetupPage::isWaylandSession()
 {
-    return qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    return qEnvironmentVariable("XDG_SESSION_TYPE")
+               .compare(QLatin1String("wayland"), Qt::CaseInsensitive)
+        == 0;
 }
 
 QString SetupPage::title() const
@@ -172,9 +188,10 @@ QWidget *SetupPage::makeHeader()
     m_title->setFont(titleFont);
     texts->addWidget(m_title);
     auto *subtitle = new ClampedLabel(
-        QStringLiteral("Do a task once and get a numbered how-to: a picture of the window for every click, "
-                       "with the spot circled and a caption like “Click the Save button in TextEdit”. It "
-                       "all stays on this computer."),
+        QStringLiteral(
+            "Do a task once and get a numbered how-to: a picture of the window for every click, "
+            "with the spot circled and a caption like “Click the Save button in TextEdit”. It "
+            "all stays on this computer."),
         3, header);
     subtitle->setSecondary(true);
     subtitle->setAccessibleName(subtitle->text());
@@ -185,7 +202,8 @@ QWidget *SetupPage::makeHeader()
 
 void SetupPage::makePermissionCards()
 {
-    m_accessibility = new PermissionCard(QStringLiteral("Accessibility"), QStringLiteral("accessibility"), 7, this);
+    m_accessibility = new PermissionCard(QStringLiteral("Accessibility"),
+                                         QStringLiteral("accessibility"), 7, this);
     m_accessibility->setExplanation(accessibilityExplanation());
     m_accessibility->setSteps(accessibilitySteps());
     m_allowAccessibility = new QPushButton(Symbols::icon(QStringLiteral("gearshape")),
@@ -205,7 +223,8 @@ void SetupPage::makePermissionCards()
 
 Card *SetupPage::makeRecordingCard()
 {
-    auto *card = new Card(QStringLiteral("Recording"), QStringLiteral("record.circle"), Style::accent(), this);
+    auto *card = new Card(QStringLiteral("Recording"), QStringLiteral("record.circle"),
+                          Style::accent(), this);
 
     auto *shortcutRow = new QHBoxLayout;
     shortcutRow->setSpacing(12);
@@ -220,8 +239,9 @@ Card *SetupPage::makeRecordingCard()
     auto *refusedLayout = new QHBoxLayout(m_refusedRow);
     refusedLayout->setContentsMargins(0, 0, 0, 0);
     refusedLayout->setSpacing(6);
-    refusedLayout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), Style::orange(),
-                                            QFontMetrics(font()).height(), m_refusedRow),
+    refusedLayout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                            Style::orange(), QFontMetrics(font()).height(),
+                                            m_refusedRow),
                              0, Qt::AlignVCenter);
     m_refused = new QLabel(m_refusedRow);
     m_refused->setTextFormat(Qt::PlainText);
@@ -234,14 +254,16 @@ Card *SetupPage::makeRecordingCard()
     m_conflict->setFont(Style::captionFont());
     card->addWidget(m_conflict);
 
-    m_typing = new QCheckBox(QStringLiteral("Add a “Typed text” step when I type into a field"), card);
+    m_typing =
+        new QCheckBox(QStringLiteral("Add a “Typed text” step when I type into a field"), card);
     connect(m_typing, &QCheckBox::clicked, this, [this](bool on) {
         m_model.editConfig([on](TavelrowConfig &config) { config.recordTyping = on; });
     });
     card->addWidget(m_typing);
     auto *typingNote = secondaryLabel(
-        QStringLiteral("Only that you typed and where. The keys are never recorded, and password fields never "
-                       "make a step."),
+        QStringLiteral(
+            "Only that you typed and where. The keys are never recorded, and password fields never "
+            "make a step."),
         card);
     typingNote->setFont(Style::captionFont());
     card->addWidget(typingNote);
@@ -289,7 +311,8 @@ Card *SetupPage::makeRecordingCard()
 Card *SetupPage::makeNeverRecordedCard()
 {
     const QColor tint = Style::secondaryText();
-    auto *card = new Card(QStringLiteral("Never recorded"), QStringLiteral("eye.slash"), tint, this);
+    auto *card =
+        new Card(QStringLiteral("Never recorded"), QStringLiteral("eye.slash"), tint, this);
     QFont caption = Style::captionFont();
     caption.setBold(true);
     for (const QString &text : neverRecorded()) {
@@ -297,7 +320,8 @@ Card *SetupPage::makeNeverRecordedCard()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        auto *mark = new SymbolView(QStringLiteral("checkmark"), Style::accent(), QFontMetrics(caption).height(), row);
+        auto *mark = new SymbolView(QStringLiteral("checkmark"), Style::accent(),
+                                    QFontMetrics(caption).height(), row);
         layout->addWidget(mark, 0, Qt::AlignTop);
         auto *label = new ClampedLabel(text, 3, row);
         layout->addWidget(label, 1);
@@ -318,7 +342,8 @@ QWidget *SetupPage::makeFooter()
     m_footerButton->setAutoDefault(false);
     connect(m_footerButton, &QPushButton::clicked, this, &SetupPage::finishOnboarding);
     row->addWidget(m_footerButton);
-    row->addWidget(secondaryLabel(QStringLiteral("Tavelrow stays in the system tray."), m_footer), 1);
+    row->addWidget(secondaryLabel(QStringLiteral("Tavelrow stays in the system tray."), m_footer),
+                   1);
     return m_footer;
 }
 
@@ -326,11 +351,14 @@ void SetupPage::refreshPermissions()
 {
     const bool accessibility = m_model.accessibility();
     const bool screen = m_model.screenRecording();
-    setTextIfDifferent(m_title, accessibility && screen ? QStringLiteral("Ready to record")
-                                                        : QStringLiteral("Two permissions, then you're set"));
+    setTextIfDifferent(m_title,
+                       accessibility && screen
+                           ? QStringLiteral("Ready to record")
+                           : QStringLiteral("Two permissions, then you're set"));
     m_accessibility->setAllowed(accessibility);
     m_screenRecording->setAllowed(screen);
-    const QString footerText = accessibility && screen ? QStringLiteral("Done") : QStringLiteral("Not Now");
+    const QString footerText =
+        accessibility && screen ? QStringLiteral("Done") : QStringLiteral("Not Now");
     if (m_footerButton->text() != footerText)
         m_footerButton->setText(footerText);
 }
@@ -363,10 +391,12 @@ void SetupPage::refreshWarnings()
 {
     const Shortcut &shortcut = m_model.config().recordShortcut;
     const bool refused = m_model.shortcutRefused();
-    setTextIfDifferent(m_refused, QStringLiteral("Another app already uses ") + shortcut.linuxText()
-                                      + QStringLiteral(". Pick a different shortcut."));
+    setTextIfDifferent(m_refused,
+                       QStringLiteral("Another app already uses ") + shortcut.linuxText()
+                           + QStringLiteral(". Pick a different shortcut."));
     m_refusedRow->setVisible(refused);
-    const std::optional<QString> conflict = refused ? std::nullopt : shortcut.linuxConflictWarning();
+    const std::optional<QString> conflict =
+        refused ? std::nullopt : shortcut.linuxConflictWarning();
     setTextIfDifferent(m_conflict, conflict.value_or(QString()));
     m_conflict->setVisible(conflict.has_value());
 }
@@ -377,7 +407,7 @@ QString SetupPage::sizeLineText() const
     for (const Recording &recording : m_model.recordings())
         total += m_model.store().folderSize(recording.id);
     return QString::number(m_model.recordings().size()) + QStringLiteral(" recordings · ")
-         + QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
+        + QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
 }
 
 void SetupPage::refreshSizeLine()

@@ -58,7 +58,8 @@ Judgement judge(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifie
     if (isModifierKey(qtKey) || nativeScanCode < KeyPositions::evdevOffset
         || nativeScanCode > 0xffff)
         return {};
-    const auto position = KeyPositions::forEvdevCode(quint16(nativeScanCode - KeyPositions::evdevOffset));
+    const auto position =
+        KeyPositions::forEvdevCode(quint16(nativeScanCode - KeyPositions::evdevOffset));
     if (!position || isModifierPosition(position->keyCode))
         return {};
 

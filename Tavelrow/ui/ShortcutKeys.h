@@ -12,7 +12,7 @@ enum class Verdict {
     ignore, // a modifier key on its own, or a key without a known position
     cancel, // Escape without modifiers: keep the shortcut
     refuse, // no Ctrl, Alt or Super: would swallow ordinary typing
-    take,   // a usable shortcut
+    take, // a usable shortcut
 };
 
 struct Judgement {

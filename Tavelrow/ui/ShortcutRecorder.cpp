@@ -23,8 +23,11 @@ void setTextIfDifferent(QPushButton *button, const QString &text)
 } // namespace
 
 ShortcutRecorder::ShortcutRecorder(AppModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_button(new QPushButton(this)),
-      m_standard(new QPushButton(this)), m_hint(new QLabel(this))
+    : QWidget(parent)
+    , m_model(model)
+    , m_button(new QPushButton(this))
+    , m_standard(new QPushButton(this))
+    , m_hint(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +155,8 @@ void ShortcutRecorder::refresh()
     const Shortcut shortcut = m_model.config().recordShortcut;
     if (m_waiting) {
         setTextIfDifferent(m_button, QStringLiteral("Type a shortcut…"));
-        m_button->setAccessibleName(QStringLiteral("Recording a shortcut. Press keys now, Escape to cancel."));
+        m_button->setAccessibleName(
+            QStringLiteral("Recording a shortcut. Press keys now, Escape to cancel."));
         QPalette tinted = palette();
         tinted.setColor(QPalette::Button, Style::accent(palette()));
         tinted.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));

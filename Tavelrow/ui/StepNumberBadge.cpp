@@ -6,7 +6,9 @@
 
 namespace tavelrow {
 
-StepNumberBadge::StepNumberBadge(int number, QWidget *parent) : QWidget(parent), m_number(number)
+StepNumberBadge::StepNumberBadge(int number, QWidget *parent)
+    : QWidget(parent)
+    , m_number(number)
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -43,7 +43,9 @@ TEST_F(HelpPageTest, KeyCapFollowsTheShortcutSetting)
     EXPECT_EQ(page.shortcutKey()->text(), "Shift+Super+K");
 
     // A key without a name of its own.
-    model().editConfig([](TavelrowConfig &config) { config.recordShortcut = {10, Modifiers::command}; });
+    model().editConfig([](TavelrowConfig &config) {
+        config.recordShortcut = {10, Modifiers::command};
+    });
     EXPECT_EQ(page.shortcutKey()->text(), "Super+Key 10");
 }
 
@@ -70,10 +72,13 @@ TEST(AboutDialog, CreditsSayLinuxAndThisComputer)
 {
     const QStringList lines = AboutDialog::creditLines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Steps Recorder for Linux: do a task once, get a numbered how-to with a picture per click.");
+    EXPECT_EQ(lines[0],
+              "Steps Recorder for Linux: do a task once, get a numbered how-to with a picture per "
+              "click.");
     EXPECT_TRUE(lines[1].startsWith("Your recordings stay on this computer."));
     EXPECT_TRUE(lines[1].contains(" from " + AppTexts::webSiteHost() + " when you open it"));
-    EXPECT_EQ(lines[2], "Help and support: " + AppTexts::supportAddress() + " · " + AppTexts::productPage());
+    EXPECT_EQ(lines[2],
+              "Help and support: " + AppTexts::supportAddress() + " · " + AppTexts::productPage());
     EXPECT_TRUE(AppTexts::productPage().endsWith(AppTexts::webSiteHost() + "/mac/tavelrow"));
 
     AboutDialog::showAbout();

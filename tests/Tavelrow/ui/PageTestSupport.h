@@ -15,7 +15,8 @@ inline void useOfflineMoreAppsList()
         MoreAppsKit::MoreAppsConfig config = MoreAppsWindow::config();
         config.allowsNetwork = false;
         return new MoreAppsKit::MoreAppsListView(new MoreAppsKit::MoreAppsList(
-            config, MoreAppsKit::MoreAppsLoader::makeDefault(QStringLiteral("org.tavelrow.tests")), false));
+            config, MoreAppsKit::MoreAppsLoader::makeDefault(QStringLiteral("org.tavelrow.tests")),
+            false));
     });
 }
 

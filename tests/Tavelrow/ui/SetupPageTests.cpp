@@ -87,6 +87,7 @@ private:
 
 TEST_F(SetupPageTest, FollowsTheFourPermissionStates)
 {
+    // clang-format off
     const struct {
         bool accessibility;
         bool screen;
@@ -98,6 +99,7 @@ TEST_F(SetupPageTest, FollowsTheFourPermissionStates)
         {false, true, "Two permissions, then you're set", "Not Now"},
         {true, true, "Ready to record", "Done"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.accessibility << c.screen);
         // Changed in both directions: a permission taken back shows its steps again.
@@ -121,7 +123,8 @@ TEST_F(SetupPageTest, FollowsTheFourPermissionStates)
             EXPECT_EQ(card.card->stepsBox()->isVisibleTo(&page()), !card.allowed);
             EXPECT_FALSE(card.card->steps().isEmpty());
             // Nothing can be requested for the screen on X11: no button there.
-            EXPECT_EQ(card.card->buttonRow()->isVisibleTo(&page()), !card.allowed && card.hasButton);
+            EXPECT_EQ(card.card->buttonRow()->isVisibleTo(&page()),
+                      !card.allowed && card.hasButton);
         }
     }
 }
@@ -151,6 +154,7 @@ TEST_F(SetupPageTest, ScreenRecordingCardExplainsAWaylandSession)
 
 TEST_F(SetupPageTest, ShowsAtMostOneShortcutWarning)
 {
+    // clang-format off
     const struct {
         const char *name;
         Shortcut shortcut;
@@ -163,6 +167,7 @@ TEST_F(SetupPageTest, ShowsAtMostOneShortcutWarning)
         {"the other platform's conflict", {12, Modifiers::command}, false, nullptr, nullptr},
         {"free", Shortcut::standard(), false, nullptr, nullptr},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         hotkey.accept = !c.refused;
@@ -170,7 +175,8 @@ TEST_F(SetupPageTest, ShowsAtMostOneShortcutWarning)
         model().registerShortcut();
         ASSERT_EQ(model().shortcutRefused(), c.refused);
 
-        EXPECT_EQ(page().refusedWarning()->parentWidget()->isVisibleTo(&page()), c.refusedText != nullptr);
+        EXPECT_EQ(page().refusedWarning()->parentWidget()->isVisibleTo(&page()),
+                  c.refusedText != nullptr);
         if (c.refusedText) {
             EXPECT_EQ(page().refusedWarning()->text(), QString::fromUtf8(c.refusedText));
         }

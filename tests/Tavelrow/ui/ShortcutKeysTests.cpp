@@ -30,6 +30,7 @@ constexpr Modifiers command = Modifiers::command;
 
 TEST(ShortcutKeys, JudgesKeyPressesByPosition)
 {
+    // clang-format off
     const struct {
         const char *name;
         quint32 scanCode;
@@ -59,6 +60,7 @@ TEST(ShortcutKeys, JudgesKeyPressesByPosition)
         {"keypad flag", xK, Qt::Key_K, ctrl | Qt::KeypadModifier | Qt::GroupSwitchModifier,
          Verdict::take, {40, control}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto judgement = ShortcutKeys::judge(c.scanCode, c.qtKey, c.modifiers);

@@ -52,7 +52,8 @@ protected:
     void press(quint32 scanCode, int key, Qt::KeyboardModifiers modifiers)
     {
         // Letters carry their text, as they would into a line edit.
-        const QString text = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)).toLower() : QString();
+        const QString text =
+            key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)).toLower() : QString();
         QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
         QApplication::sendEvent(m_field, &event);
     }
@@ -77,7 +78,9 @@ TEST_F(ShortcutRecorderTest, ShowsTheShortcutTheLinuxWay)
     EXPECT_EQ(recorder().shortcutButton()->accessibleName(), "Shortcut: Ctrl+Alt+Super+R");
     EXPECT_FALSE(recorder().standardButton()->isVisibleTo(&recorder()));
 
-    model().editConfig([](TavelrowConfig &config) { config.recordShortcut = {53, Modifiers::command}; });
+    model().editConfig([](TavelrowConfig &config) {
+        config.recordShortcut = {53, Modifiers::command};
+    });
     EXPECT_EQ(recorder().shortcutButton()->text(), "Super+Esc");
     EXPECT_TRUE(recorder().standardButton()->isVisibleTo(&recorder()));
     EXPECT_EQ(recorder().standardButton()->text(), "Use Ctrl+Alt+Super+R");
