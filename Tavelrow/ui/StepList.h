@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QListView>
+#include <QUuid>
+
+class QMenu;
+
+namespace tavelrow {
+
+class AppModel;
+class StepListModel;
+
+// The numbered steps of one recording. Its selection is the application
+// model's selected step: it shows that one and writes it back only when the
+// user picks a row. Drag and drop, the context menu and the Delete key go to
+// the application model, never to the rows themselves.
+class StepList : public QListView {
+    Q_OBJECT
+
+public:
+    StepList(AppModel &model, StepListModel *steps, QWidget *parent = nullptr);
+
+    StepListModel *steps() const { return m_steps; }
+
+    // The row's context menu: "Move Up", "Move Down", "Delete Step".
+    QMenu *makeContextMenu(int row, QWidget *parent);
+
+    void moveStep(const QUuid &stepID, int delta);
+    void deleteStep(const QUuid &stepID);
+    // Deletes the selected step; nothing without one.
+    void deleteSelected();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Shows the application model's selected step.
+    void showSelection();
+    void userSelectionChanged();
+
+    AppModel &m_model;
+    StepListModel *m_steps;
+    bool m_showingSelection = false;
+};
+
+} // namespace tavelrow

@@ -1,0 +1,267 @@
+#include "EditorFixture.h"
+
+#include "Tavelrow/ui/StepList.h"
+#include "Tavelrow/ui/StepListModel.h"
+
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+namespace tavelrow::testing {
+namespace {
+
+class StepListTest : public EditorTest {
+protected:
+    void open(const Recording &recording, QSize size = QSize(310, 500))
+    {
+        m_steps = std::make_unique<StepListModel>(model(), recording.id);
+        m_list = std::make_unique<StepList>(model(), m_steps.get());
+        showWidget(*m_list, size);
+    }
+
+    // Drags `data` over the list's viewport and drops it at `point`, with
+    // the events a drag from the list itself sends.
+    void dropData(const QMimeData *data, QPoint point)
+    {
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(m_list->viewport(), &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(m_list->viewport(), &move);
+        QDropEvent event(QPointF(point), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(m_list->viewport(), &event);
+        QApplication::processEvents();
+    }
+
+    void drop(const QList<int> &rows, QPoint point)
+    {
+        QModelIndexList indexes;
+        for (int row : rows)
+            indexes.append(m_steps->index(row));
+        std::unique_ptr<QMimeData> data(m_steps->mimeData(indexes));
+        dropData(data.get(), point);
+    }
+
+    QRect rowRect(int row) { return m_list->visualRect(m_steps->index(row)); }
+
+    std::optional<int> selectedRow()
+    {
+        const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
+        if (rows.size() != 1)
+            return std::nullopt;
+        return rows.first().row();
+    }
+
+    std::unique_ptr<StepListModel> m_steps;
+    std::unique_ptr<StepList> m_list;
+};
+
+TEST_F(StepListTest, ADropMovesTheStepsThroughTheModelAndKeepsTheSelection)
+{
+    const Recording recording = addRecording({{"A"}, {"B"}, {"C"}, {"D"}});
+    model().setSelectedStep(recording.steps[0].id);
+    open(recording);
+    QSignalSpy selectionWrites(&model(), &AppModel::selectedStepChanged);
+
+    // Just above row 3 (between C and D): A lands before D.
+    drop({0}, rowRect(3).topLeft() + QPoint(40, 1));
+    EXPECT_EQ(captions(recording.id), QStringList({"B", "C", "A", "D"}));
+    EXPECT_EQ(model().selectedStep(), recording.steps[0].id);
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(selectionWrites.count(), 0);
+    EXPECT_TRUE(model().hasPendingSave(recording.id));
+
+    // On the lower half of row 0 (between B and C): D goes there.
+    drop({3}, rowRect(0).bottomLeft() + QPoint(40, -1));
+    EXPECT_EQ(captions(recording.id), QStringList({"B", "D", "C", "A"}));
+
+    // Below the last row: to the end.
+    drop({0}, QPoint(40, rowRect(3).bottom() + 30));
+    EXPECT_EQ(captions(recording.id), QStringList({"D", "C", "A", "B"}));
+
+    // The list shows the model's order, numbers included.
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(m_steps->index(row).data(StepListModel::CaptionRole).toString(), captions(recording.id)[row]);
+        EXPECT_EQ(m_steps->index(row).data(StepListModel::NumberRole).toInt(), row + 1);
+    }
+}
+
+TEST_F(StepListTest, ADropOfAnotherRecordingsRowsChangesNothing)
+{
+    const Recording other = addRecording({{"X"}, {"Y"}});
+    const Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
+    open(recording);
+    StepListModel otherRows(model(), other.id);
+    std::unique_ptr<QMimeData> data(otherRows.mimeData({otherRows.index(0)}));
+    dropData(data.get(), rowRect(2).bottomLeft() + QPoint(40, -1));
+    EXPECT_EQ(captions(recording.id), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(captions(other.id), QStringList({"X", "Y"}));
+    EXPECT_FALSE(model().hasPendingSave(recording.id));
+}
+
+TEST_F(StepListTest, DeleteKeysDeleteExactlyTheSelectedStep)
+{
+    const struct {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool select;
+        QStringList left;
+    } cases[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, true, {"A", "C"}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, true, {"A", "C"}},
+        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, true, {"A", "B", "C"}},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, true, {"A", "B", "C"}},
+        {"Delete without selection", Qt::Key_Delete, Qt::NoModifier, false, {"A", "B", "C"}},
+    };
+    for (const auto &c : cases) {
+        const Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
+        if (c.select)
+            model().setSelectedStep(recording.steps[1].id);
+        open(recording);
+        QTest::keyClick(m_list.get(), Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(captions(recording.id), c.left) << c.name;
+        if (c.left.size() == 2) {
+            // The next step is selected, by the model.
+            EXPECT_EQ(model().selectedStep(), recording.steps[2].id) << c.name;
+            EXPECT_EQ(selectedRow(), 1) << c.name;
+        }
+    }
+}
+
+TEST_F(StepListTest, ContextMenuEnablesMovesByPosition)
+{
+    const struct {
+        int steps;
+        int row;
+        bool up;
+        bool down;
+    } cases[] = {
+        {1, 0, false, false},
+        {3, 0, false, true},
+        {3, 1, true, true},
+        {3, 2, true, false},
+    };
+    for (const auto &c : cases) {
+        QList<StepSpec> specs;
+        for (int i = 0; i < c.steps; ++i)
+            specs.append({QString(QChar('A' + i))});
+        open(addRecording(specs));
+        std::unique_ptr<QMenu> menu(m_list->makeContextMenu(c.row, nullptr));
+        ASSERT_TRUE(menu);
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 4);
+        EXPECT_EQ(actions[0]->text(), "Move Up");
+        EXPECT_EQ(actions[1]->text(), "Move Down");
+        EXPECT_TRUE(actions[2]->isSeparator());
+        EXPECT_EQ(actions[3]->text(), "Delete Step");
+        EXPECT_EQ(actions[0]->isEnabled(), c.up) << c.row << " of " << c.steps;
+        EXPECT_EQ(actions[1]->isEnabled(), c.down) << c.row << " of " << c.steps;
+        EXPECT_TRUE(actions[3]->isEnabled());
+    }
+}
+
+TEST_F(StepListTest, ContextMenuActionsEditTheirRowsStep)
+{
+    const Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
+    model().setSelectedStep(recording.steps[2].id);
+    open(recording);
+    std::unique_ptr<QMenu> menu(m_list->makeContextMenu(0, nullptr));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(captions(recording.id), QStringList({"B", "A", "C"}));
+    EXPECT_EQ(model().selectedStep(), recording.steps[2].id);
+
+    menu.reset(m_list->makeContextMenu(0, nullptr));
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(captions(recording.id), QStringList({"A", "C"}));
+}
+
+TEST_F(StepListTest, SelectionFollowsTheModelAndOnlyTheUserWritesIt)
+{
+    const Recording other = addRecording({{"X"}});
+    const Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
+    open(recording);
+    EXPECT_FALSE(selectedRow());
+
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, rowRect(1).center());
+    EXPECT_EQ(model().selectedStep(), recording.steps[1].id);
+
+    // A step of another recording: no row is highlighted, nothing written.
+    QSignalSpy writes(&model(), &AppModel::selectedStepChanged);
+    model().setSelectedStep(other.steps[0].id);
+    EXPECT_FALSE(selectedRow());
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(model().selectedStep(), other.steps[0].id);
+
+    model().setSelectedStep(recording.steps[2].id);
+    EXPECT_EQ(selectedRow(), 2);
+}
+
+TEST_F(StepListTest, StepsArrivingAtTheEndKeepTheSelectionAndTheScroll)
+{
+    QList<StepSpec> specs;
+    for (int i = 0; i < 40; ++i)
+        specs.append({QStringLiteral("Step %1").arg(i)});
+    const Recording recording = addRecording(specs);
+    model().setSelectedStep(recording.steps[20].id);
+    open(recording, QSize(310, 200));
+    const int scrolled = m_list->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+
+    QSignalSpy resets(m_steps.get(), &QAbstractItemModel::modelReset);
+    model().updateRecording(recording.id, [](Recording &r) {
+        Step step = AppModelTest::makeStep();
+        step.caption = QStringLiteral("New");
+        r.steps.append(step);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(m_steps->rowCount(), 41);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(selectedRow(), 20);
+    EXPECT_EQ(model().selectedStep(), recording.steps[20].id);
+    EXPECT_EQ(m_list->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
+{
+    QList<StepSpec> specs;
+    for (int i = 0; i < 30; ++i)
+        specs.append({QStringLiteral("Step %1").arg(i), StepKind::click, true});
+    specs.append({QStringLiteral("Typed"), StepKind::typing});
+    specs.append({QStringLiteral("Lost picture"), StepKind::click, false, "Files", "A note"});
+    const Recording recording = addRecording(specs, QSize(400, 250));
+    open(recording, QSize(310, 400));
+
+    const int firstLoads = m_steps->thumbnails().loads();
+    EXPECT_GT(firstLoads, 0);
+    // Only the rows on screen were read, not all thirty.
+    EXPECT_LT(firstLoads, 30);
+    m_list->viewport()->repaint();
+    EXPECT_EQ(m_steps->thumbnails().loads(), firstLoads);
+
+    // Scroll through everything and back: each picture is read once.
+    for (int row = 0; row < m_steps->rowCount(); ++row) {
+        m_list->scrollTo(m_steps->index(row));
+        m_list->viewport()->repaint();
+    }
+    m_list->scrollToTop();
+    m_list->viewport()->repaint();
+    EXPECT_EQ(m_steps->thumbnails().loads(), 30);
+
+    for (int row = 0; row < 30; ++row) {
+        const QImage thumbnail = m_steps->index(row).data(StepListModel::ThumbnailRole).value<QImage>();
+        ASSERT_FALSE(thumbnail.isNull());
+        EXPECT_LE(thumbnail.deviceIndependentSize().height(), 84.0);
+        // Rows were measured again once their pictures were known.
+        EXPECT_GE(rowRect(row).height(), 84 + 8);
+    }
+    EXPECT_TRUE(m_steps->index(30).data(StepListModel::ThumbnailRole).isNull());
+    EXPECT_TRUE(m_steps->index(31).data(StepListModel::ThumbnailRole).isNull());
+    EXPECT_EQ(m_steps->index(31).data(Qt::AccessibleTextRole).toString(), "Step 32: Lost picture, has a note");
+}
+
+} // namespace
+} // namespace tavelrow::testing
