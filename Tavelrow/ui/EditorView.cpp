@@ -1,0 +1,217 @@
+#include "Tavelrow/ui/EditorView.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/Chip.h"
+#include "Tavelrow/ui/EditorTexts.h"
+#include "Tavelrow/ui/EmptyState.h"
+#include "Tavelrow/ui/StepDetail.h"
+#include "Tavelrow/ui/StepList.h"
+#include "Tavelrow/ui/StepListModel.h"
+#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/Symbols.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tavelrow {
+
+namespace {
+
+constexpr int stepListWidth = 310;
+
+QFrame *divider(QFrame::Shape shape, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+EditorView::EditorView(AppModel &model, const QUuid &recordingID, QWidget *parent)
+    : QWidget(parent), m_model(model), m_recordingID(recordingID)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(divider(QFrame::HLine, this));
+
+    m_body = new QStackedWidget(this);
+    m_recordingEmpty = new EmptyState(
+        QStringLiteral("Recording\u2026"), QStringLiteral("record.circle"),
+        QStringLiteral("Click and type in other apps. Each click becomes a numbered step with a picture."), m_body);
+    m_noSteps = new EmptyState(QStringLiteral("No steps"), QStringLiteral("list.number"),
+                               QStringLiteral("This recording has no steps left."), m_body);
+    m_body->addWidget(m_recordingEmpty);
+    m_body->addWidget(m_noSteps);
+    m_body->addWidget(buildSplit());
+    column->addWidget(m_body, 1);
+
+    connect(&m_model, &AppModel::recordingsChanged, this, &EditorView::refresh);
+    connect(&m_model, &AppModel::liveIDChanged, this, &EditorView::refresh);
+    connect(&m_model, &AppModel::exportingChanged, this, &EditorView::refresh);
+    connect(&m_model, &AppModel::selectedStepChanged, this, &EditorView::showSelection);
+    refresh();
+}
+
+QWidget *EditorView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(14);
+
+    auto *titleAndChips = new QVBoxLayout;
+    titleAndChips->setSpacing(6);
+    m_title = new QLineEdit(header);
+    m_title->setFrame(false);
+    m_title->setPlaceholderText(QStringLiteral("Title"));
+    m_title->setAccessibleName(QStringLiteral("Recording title"));
+    QFont titleFont = Style::titleFont();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    // Blend into the header rather than look like a box.
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_title->setPalette(palette);
+    connect(m_title, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_model.renameRecording(m_recordingID, text); });
+    titleAndChips->addWidget(m_title);
+    m_chipRow = new QHBoxLayout;
+    m_chipRow->setSpacing(6);
+    m_chipRow->addStretch(1);
+    titleAndChips->addLayout(m_chipRow);
+    row->addLayout(titleAndChips, 1);
+
+    m_export = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up")), EditorTexts::exportLabel(false),
+                               header);
+    m_export->setAccessibleDescription(QStringLiteral("Markdown with images, PDF or a single web page"));
+    m_exportMenu = new QMenu(m_export);
+    for (ExportFormat format : allExportFormats) {
+        m_exportMenu->addAction(title(format) + QChar(0x2026), this,
+                                [this, format] { m_model.exportRecording(format, m_recordingID); });
+    }
+    m_export->setMenu(m_exportMenu);
+    m_export->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_export, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *EditorView::buildSplit()
+{
+    m_split = new QWidget(m_body);
+    auto *row = new QHBoxLayout(m_split);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_steps = new StepListModel(m_model, m_recordingID, this);
+    m_list = new StepList(m_model, m_steps, m_split);
+    m_list->setFixedWidth(stepListWidth);
+    m_list->setFrameShape(QFrame::NoFrame);
+    row->addWidget(m_list);
+    row->addWidget(divider(QFrame::VLine, m_split));
+
+    m_detailStack = new QStackedWidget(m_split);
+    m_detail = new StepDetail(m_model, m_recordingID, m_detailStack);
+    m_selectStep = new EmptyState(
+        QStringLiteral("Select a step"), QStringLiteral("hand.point.left"),
+        QStringLiteral("Pick a step on the left to edit its caption, add a note or hide something private."),
+        m_detailStack);
+    m_detailStack->addWidget(m_detail);
+    m_detailStack->addWidget(m_selectStep);
+    row->addWidget(m_detailStack, 1);
+    return m_split;
+}
+
+void EditorView::refresh()
+{
+    const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID);
+    const Recording shown = recording.value_or(Recording());
+    if (m_title->text() != shown.title) {
+        // Only a change from elsewhere lands here; keep the cursor's place.
+        const int cursor = m_title->cursorPosition();
+        m_title->setText(shown.title);
+        m_title->setCursorPosition(std::min(cursor, int(shown.title.size())));
+    }
+    showChips();
+
+    const bool exporting = m_model.exporting();
+    m_export->setText(EditorTexts::exportLabel(exporting));
+    m_export->setEnabled(EditorTexts::exportEnabled(shown, exporting));
+
+    const bool live = m_model.liveID() == m_recordingID;
+    if (!shown.steps.isEmpty())
+        m_body->setCurrentWidget(m_split);
+    else
+        m_body->setCurrentWidget(live ? m_recordingEmpty : m_noSteps);
+    showSelection();
+}
+
+void EditorView::showChips()
+{
+    const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID);
+    const Recording shown = recording.value_or(Recording());
+    const QColor secondary = Style::secondaryText(palette());
+    struct ChipValue {
+        QString text;
+        QString symbol;
+        QColor tint;
+    };
+    QList<ChipValue> chips;
+    if (m_model.liveID() == m_recordingID)
+        chips.append({QStringLiteral("Recording"), QStringLiteral("record.circle.fill"), Style::red()});
+    chips.append({shown.stepCountText(), QStringLiteral("list.number"), Style::accent(palette())});
+    for (const QString &name : EditorTexts::appNames(shown))
+        chips.append({name, QStringLiteral("macwindow"), secondary});
+    chips.append({EditorTexts::createdText(shown.created), QStringLiteral("calendar"), secondary});
+
+    QStringList texts;
+    for (const ChipValue &chip : chips)
+        texts.append(chip.text);
+    if (texts == m_chipTexts)
+        return;
+    m_chipTexts = texts;
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    int position = 0;
+    for (const ChipValue &chip : chips) {
+        auto *shownChip = new Chip(chip.text, chip.symbol, chip.tint, this);
+        m_chipRow->insertWidget(position++, shownChip);
+        m_chips.append(shownChip);
+    }
+}
+
+void EditorView::showSelection()
+{
+    const std::optional<QUuid> &selected = m_model.selectedStep();
+    const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID);
+    if (selected && recording && recording->stepWithID(*selected)) {
+        m_detail->showStep(*selected);
+        m_detailStack->setCurrentWidget(m_detail);
+    } else {
+        m_detailStack->setCurrentWidget(m_selectStep);
+    }
+}
+
+QString EditorView::bodyPage() const
+{
+    if (m_body->currentWidget() == m_recordingEmpty)
+        return QStringLiteral("recording");
+    if (m_body->currentWidget() == m_noSteps)
+        return QStringLiteral("noSteps");
+    return QStringLiteral("steps");
+}
+
+QString EditorView::detailPage() const
+{
+    return m_detailStack->currentWidget() == m_detail ? QStringLiteral("step") : QStringLiteral("selectStep");
+}
+
+} // namespace tavelrow

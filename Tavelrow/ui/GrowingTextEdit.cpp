@@ -1,0 +1,84 @@
+#include "Tavelrow/ui/GrowingTextEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavelrow {
+
+GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget *parent)
+    : QTextEdit(parent), m_minLines(minLines), m_maxLines(std::max(minLines, maxLines))
+{
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        fitHeight();
+        if (!m_showing)
+            emit textEdited(toPlainText());
+    });
+    fitHeight();
+}
+
+bool GrowingTextEdit::showText(const QString &text)
+{
+    if (toPlainText() == text)
+        return false;
+    const int position = textCursor().position();
+    {
+        QScopedValueRollback guard(m_showing, true);
+        setPlainText(text);
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(position, int(toPlainText().size())));
+    setTextCursor(cursor);
+    return true;
+}
+
+int GrowingTextEdit::shownLines() const
+{
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+    return std::clamp(lines, m_minLines, m_maxLines);
+}
+
+void GrowingTextEdit::fitHeight()
+{
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int margins = int(std::ceil(document()->documentMargin() * 2));
+    const int frame = frameWidth() * 2 + contentsMargins().top() + contentsMargins().bottom();
+    // The document's own height once laid out at the viewport's width.
+    document()->setTextWidth(viewport()->width());
+    const int content = int(std::ceil(document()->documentLayout()->documentSize().height()));
+    const int low = m_minLines * lineHeight + margins;
+    const int high = m_maxLines * lineHeight + margins;
+    setFixedHeight(std::clamp(content, low, high) + frame);
+    setVerticalScrollBarPolicy(content > high ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void GrowingTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void GrowingTextEdit::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitHeight();
+}
+
+} // namespace tavelrow

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace tavelrow {
+
+// A plain-text field that grows with its text between a smallest and a
+// largest number of lines, then scrolls. It tells apart the user's edits
+// (textEdited) from texts shown by the program (showText), which never
+// come back as edits.
+class GrowingTextEdit : public QTextEdit {
+    Q_OBJECT
+
+public:
+    GrowingTextEdit(int minLines, int maxLines, QWidget *parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+
+    // Shows `text` unless the field already holds it, so the user's cursor
+    // and undo history stay while the model echoes what was typed. When it
+    // does change, the cursor stays at its offset (or the end, when shorter).
+    // Returns whether the text changed.
+    bool showText(const QString &text);
+
+    int minLines() const { return m_minLines; }
+    int maxLines() const { return m_maxLines; }
+    // The lines the field is tall enough for now.
+    int shownLines() const;
+
+signals:
+    // The user changed the text.
+    void textEdited(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitHeight();
+
+    int m_minLines;
+    int m_maxLines;
+    bool m_showing = false;
+};
+
+} // namespace tavelrow

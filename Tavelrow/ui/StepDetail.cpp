@@ -1,0 +1,430 @@
+#include "Tavelrow/ui/StepDetail.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/Card.h"
+#include "Tavelrow/ui/Chip.h"
+#include "Tavelrow/ui/EditorTexts.h"
+#include "Tavelrow/ui/GrowingTextEdit.h"
+#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavelrow {
+
+namespace {
+
+// A one-line label that cuts its text with an ellipsis instead of growing.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text().simplified(), Qt::ElideRight, area.width()));
+    }
+};
+
+// The step's picture at the column's width, keeping its aspect ratio.
+class PictureView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setImage(const QImage &image)
+    {
+        if (image.cacheKey() == m_image.cacheKey())
+            return;
+        m_image = image;
+        updateGeometry();
+        update();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (m_image.isNull() || m_image.width() == 0)
+            return 0;
+        return int(double(width) * m_image.height() / m_image.width());
+    }
+    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QLabel *secondaryLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Style::secondaryText(palette));
+    label->setPalette(palette);
+    return label;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &tooltip, const QString &accessibleName,
+                        QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(Symbols::icon(symbol));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(accessibleName);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *parent)
+    : QScrollArea(parent), m_model(model), m_recordingID(recordingID)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto *content = new QWidget(this);
+    content->setBackgroundRole(QPalette::Base);
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(14);
+    column->setContentsMargins(20, 20, 20, 20);
+    buildHeader(content);
+    buildCaption(content);
+    buildCards(content);
+    buildNote(content);
+    column->addStretch(1);
+    setWidget(content);
+
+    connect(&m_model, &AppModel::recordingsChanged, this, &StepDetail::refresh);
+    connect(&m_model, &AppModel::drawingChanged, this, &StepDetail::refresh);
+}
+
+Clock StepDetail::clock() const
+{
+    AppModel *model = &m_model;
+    return [model] { return model->now(); };
+}
+
+void StepDetail::buildHeader(QWidget *content)
+{
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    m_position = secondaryLabel(QString(), content);
+    m_position->setFont(Style::headlineFont());
+    header->addWidget(m_position);
+    m_chipRow = header;
+    header->addStretch(1);
+    m_up = iconButton(QStringLiteral("arrow.up"), QStringLiteral("Move Up"), QStringLiteral("Move step up"), content);
+    m_down = iconButton(QStringLiteral("arrow.down"), QStringLiteral("Move Down"), QStringLiteral("Move step down"),
+                        content);
+    m_delete = iconButton(QStringLiteral("trash"), QStringLiteral("Delete Step"), QStringLiteral("Delete step"), content);
+    connect(m_up, &QToolButton::clicked, this, [this] { moveStep(-1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { moveStep(+1); });
+    connect(m_delete, &QToolButton::clicked, this, &StepDetail::deleteStep);
+    header->addWidget(m_up);
+    header->addWidget(m_down);
+    header->addWidget(m_delete);
+    static_cast<QVBoxLayout *>(content->layout())->addLayout(header);
+}
+
+void StepDetail::buildCaption(QWidget *content)
+{
+    auto *section = new QVBoxLayout;
+    section->setSpacing(6);
+    m_caption = new GrowingTextEdit(1, 3, content);
+    m_caption->setPlaceholderText(QStringLiteral("Caption"));
+    m_caption->setAccessibleName(QStringLiteral("Caption"));
+    QFont font = Style::title3Font();
+    font.setWeight(QFont::DemiBold);
+    m_caption->setFont(font);
+    connect(m_caption, &GrowingTextEdit::textEdited, this, &StepDetail::setCaption);
+    section->addWidget(m_caption);
+
+    auto *below = new QHBoxLayout;
+    below->setSpacing(8);
+    m_hint = secondaryLabel(QString(), content);
+    m_hint->setFont(Style::captionFont());
+    m_hint->setWordWrap(true);
+    below->addWidget(m_hint, 1);
+    m_reset = new QPushButton(QStringLiteral("Use Tavelrow's Caption"), content);
+    m_reset->setFlat(true);
+    m_reset->setCursor(Qt::PointingHandCursor);
+    m_reset->setFont(Style::captionFont());
+    QPalette link = m_reset->palette();
+    link.setColor(QPalette::ButtonText, Style::accent(link));
+    m_reset->setPalette(link);
+    m_reset->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    connect(m_reset, &QPushButton::clicked, this, &StepDetail::resetCaption);
+    below->addWidget(m_reset);
+    m_autoCaption = new ElidedLabel(content);
+    QPalette secondary = m_autoCaption->palette();
+    secondary.setColor(QPalette::WindowText, Style::secondaryText(secondary));
+    m_autoCaption->setPalette(secondary);
+    m_autoCaption->setFont(Style::captionFont());
+    below->addWidget(m_autoCaption, 1);
+    section->addLayout(below);
+    static_cast<QVBoxLayout *>(content->layout())->addLayout(section);
+}
+
+void StepDetail::buildCards(QWidget *content)
+{
+    auto *column = static_cast<QVBoxLayout *>(content->layout());
+    const QColor secondary = Style::secondaryText();
+
+    auto *typing = new Card(QStringLiteral("Typed text"), QStringLiteral("keyboard"), secondary, content);
+    QLabel *typingText = secondaryLabel(
+        QStringLiteral("Tavelrow notes that you typed into this field, never what you typed. "
+                       "Password fields are never recorded at all."),
+        typing);
+    typingText->setWordWrap(true);
+    typing->addWidget(typingText);
+    m_typingCard = typing;
+    column->addWidget(typing);
+
+    buildPictureSection(content);
+
+    auto *noPicture = new Card(QStringLiteral("No picture"), QStringLiteral("photo"), secondary, content);
+    QLabel *noPictureText = secondaryLabel(
+        QStringLiteral("Your desktop didn't give Tavelrow a picture for this click (the window closed "
+                       "too quickly, or the screen couldn't be read)."),
+        noPicture);
+    noPictureText->setWordWrap(true);
+    noPicture->addWidget(noPictureText);
+    m_noPictureCard = noPicture;
+    column->addWidget(noPicture);
+}
+
+void StepDetail::buildPictureSection(QWidget *content)
+{
+    m_pictureSection = new QWidget(content);
+    auto *section = new QVBoxLayout(m_pictureSection);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(8);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(10);
+    m_hide = new QPushButton(Symbols::icon(QStringLiteral("rectangle.dashed.badge.record")),
+                             QStringLiteral("Hide Something"), m_pictureSection);
+    m_hide->setCheckable(true);
+    m_hide->setToolTip(
+        QStringLiteral("Draw a solid box over an e-mail, name or number. Exports paint it over the picture."));
+    connect(m_hide, &QPushButton::toggled, this, &StepDetail::setDrawing);
+    controls->addWidget(m_hide);
+    m_boxCount = secondaryLabel(QString(), m_pictureSection);
+    controls->addWidget(m_boxCount);
+    m_removeAll = new QPushButton(QStringLiteral("Remove All Boxes"), m_pictureSection);
+    connect(m_removeAll, &QPushButton::clicked, this, &StepDetail::clearBoxes);
+    controls->addWidget(m_removeAll);
+    controls->addStretch(1);
+    section->addLayout(controls);
+
+    m_picture = makePicture(m_pictureSection);
+    section->addWidget(m_picture);
+    static_cast<QVBoxLayout *>(content->layout())->addWidget(m_pictureSection);
+}
+
+QWidget *StepDetail::makePicture(QWidget *parent)
+{
+    return new PictureView(parent);
+}
+
+void StepDetail::showPicture(const QImage &image, const Step &, bool)
+{
+    static_cast<PictureView *>(m_picture)->setImage(image);
+}
+
+void StepDetail::buildNote(QWidget *content)
+{
+    auto *section = new QVBoxLayout;
+    section->setSpacing(6);
+    auto *title = new QLabel(QStringLiteral("Note"), content);
+    title->setFont(Style::headlineFont());
+    section->addWidget(title);
+    m_note = new GrowingTextEdit(2, 8, content);
+    m_note->setPlaceholderText(QStringLiteral("Add a tip, a warning or what to expect\u2026"));
+    m_note->setAccessibleName(QStringLiteral("Note"));
+    connect(m_note, &GrowingTextEdit::textEdited, this, &StepDetail::setNote);
+    section->addWidget(m_note);
+    static_cast<QVBoxLayout *>(content->layout())->addLayout(section);
+}
+
+void StepDetail::showStep(const QUuid &stepID)
+{
+    if (stepID == m_stepID)
+        return;
+    m_stepID = stepID;
+    refresh();
+    // Another step's texts: start typing at their ends.
+    for (GrowingTextEdit *field : {m_caption, m_note}) {
+        QTextCursor cursor = field->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        field->setTextCursor(cursor);
+    }
+    verticalScrollBar()->setValue(0);
+}
+
+void StepDetail::showChips(const Step &step)
+{
+    const QColor secondary = Style::secondaryText(palette());
+    struct ChipValue {
+        QString text;
+        QString symbol;
+        QColor tint;
+    };
+    QList<ChipValue> chips{{label(step.kind), symbolName(step.kind), Style::accent(palette())}};
+    if (!step.appName.isEmpty())
+        chips.append({step.appName, QStringLiteral("macwindow"), secondary});
+    chips.append({EditorTexts::stepTimeText(step.date), QStringLiteral("clock"), secondary});
+
+    QStringList texts;
+    for (const ChipValue &chip : chips)
+        texts.append(chip.symbol + QLatin1Char('\n') + chip.text);
+    if (texts == m_chipTexts)
+        return;
+    m_chipTexts = texts;
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    int position = m_chipRow->indexOf(m_position) + 1;
+    for (const ChipValue &chip : chips) {
+        auto *shown = new Chip(chip.text, chip.symbol, chip.tint, widget());
+        m_chipRow->insertWidget(position++, shown);
+        m_chips.append(shown);
+    }
+}
+
+void StepDetail::refresh()
+{
+    const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID);
+    const std::optional<Step> found = recording ? recording->stepWithID(m_stepID) : std::nullopt;
+    if (!found)
+        return;
+    const Step &step = *found;
+    const qsizetype index = recording->indexOfStep(step.id).value_or(0);
+
+    m_position->setText(EditorTexts::stepPosition(*recording, step.id));
+    showChips(step);
+    m_up->setEnabled(EditorTexts::canMoveUp(index));
+    m_down->setEnabled(EditorTexts::canMoveDown(index, recording->steps.size()));
+
+    m_caption->showText(step.caption);
+    const bool edited = step.isCaptionEdited();
+    m_hint->setText(EditorTexts::captionHint(step.kind));
+    m_hint->setVisible(!edited);
+    m_reset->setVisible(edited);
+    m_autoCaption->setText(step.autoCaption);
+    m_autoCaption->setVisible(edited);
+
+    const bool typing = step.kind == StepKind::typing;
+    const std::optional<QImage> image = typing ? std::nullopt : m_model.cachedImage(step, m_recordingID);
+    m_typingCard->setVisible(typing);
+    m_pictureSection->setVisible(!typing && image.has_value());
+    m_noPictureCard->setVisible(!typing && !image);
+    if (image) {
+        const bool drawing = m_model.drawing();
+        {
+            const QSignalBlocker blocker(m_hide);
+            m_hide->setChecked(drawing);
+        }
+        m_hide->setText(drawing ? QStringLiteral("Drag Over What to Hide") : QStringLiteral("Hide Something"));
+        const qsizetype boxes = step.redactions.size();
+        m_boxCount->setText(EditorTexts::boxCountText(boxes));
+        m_boxCount->setVisible(boxes > 0);
+        m_removeAll->setVisible(boxes > 0);
+        showPicture(*image, step, drawing);
+    }
+
+    m_note->showText(step.note);
+}
+
+void StepDetail::setCaption(const QString &text)
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.setCaption(id, text, now); });
+    // A blank caption brings the written one back; when it was already the
+    // written one nothing changed and no signal came, so show it here too,
+    // selected so that typing replaces it.
+    refresh();
+    if (text.trimmed().isEmpty() && !m_caption->text().isEmpty())
+        m_caption->selectAll();
+}
+
+void StepDetail::resetCaption()
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.resetCaption(id, now); });
+}
+
+void StepDetail::setNote(const QString &text)
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.setNote(id, text, now); });
+}
+
+void StepDetail::moveStep(int delta)
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.moveStep(id, delta, now); });
+}
+
+void StepDetail::deleteStep()
+{
+    m_model.deleteSteps({m_stepID}, m_recordingID);
+}
+
+void StepDetail::setDrawing(bool on)
+{
+    m_model.setDrawing(on);
+}
+
+void StepDetail::clearBoxes()
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.clearRedactions(id, now); });
+}
+
+void StepDetail::addBox(const NormRect &rect)
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.addRedaction(id, rect, now); });
+}
+
+void StepDetail::removeBox(const QUuid &redactionID)
+{
+    const QUuid id = m_stepID;
+    const Clock now = clock();
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.removeRedaction(id, redactionID, now); });
+}
+
+} // namespace tavelrow

@@ -1,0 +1,153 @@
+#include "EditorFixture.h"
+
+#include "Tavelrow/ui/EditorView.h"
+#include "Tavelrow/ui/StepDetail.h"
+#include "Tavelrow/ui/StepList.h"
+#include "Tavelrow/ui/StepListModel.h"
+#include "TavelrowKit/SampleRecording.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace tavelrow::testing {
+namespace {
+
+class EditorViewTest : public EditorTest {
+protected:
+    EditorView &open(const Recording &recording, QSize size = QSize(1000, 700))
+    {
+        m_editor = std::make_unique<EditorView>(model(), recording.id);
+        showWidget(*m_editor, size);
+        return *m_editor;
+    }
+
+    std::unique_ptr<EditorView> m_editor;
+};
+
+TEST_F(EditorViewTest, TitleEditsRenameWithTheWholeUntrimmedText)
+{
+    const Recording recording = addRecording({{"A"}});
+    EditorView &editor = open(recording);
+    QLineEdit *title = editor.titleField();
+    EXPECT_EQ(title->text(), "Steps");
+    EXPECT_EQ(title->placeholderText(), "Title");
+    title->setFocus();
+    title->setCursorPosition(0);
+    QTest::keyClicks(title, "My ");
+    EXPECT_EQ(stored(recording.id).title, "My Steps");
+    EXPECT_EQ(title->cursorPosition(), 3);
+
+    title->selectAll();
+    QTest::keyClick(title, Qt::Key_Backspace);
+    EXPECT_EQ(stored(recording.id).title, "");
+    QTest::keyClicks(title, " x ");
+    EXPECT_EQ(stored(recording.id).title, " x ");
+
+    // A rename from elsewhere shows.
+    model().renameRecording(recording.id, "Renamed");
+    EXPECT_EQ(title->text(), "Renamed");
+}
+
+TEST_F(EditorViewTest, ChipsNameTheLiveStateStepsAppsAndDate)
+{
+    const Recording recording = addRecording(
+        {{"1", StepKind::click, false, "A"}, {"2", StepKind::click, false, "B"}, {"3", StepKind::click, false, "A"},
+         {"4", StepKind::click, false, "C"}, {"5", StepKind::click, false, "D"}});
+    EditorView &editor = open(recording);
+    const QString created = editor.chipTexts().last();
+    EXPECT_EQ(editor.chipTexts(), QStringList({"5 steps", "A", "B", "C", created}));
+    model().setLiveID(recording.id);
+    EXPECT_EQ(editor.chipTexts(), QStringList({"Recording", "5 steps", "A", "B", "C", created}));
+}
+
+TEST_F(EditorViewTest, EmptyRecordingShowsRecordingWhileLiveElseNoSteps)
+{
+    const Recording recording = addRecording({});
+    model().setLiveID(recording.id);
+    EditorView &editor = open(recording);
+    EXPECT_EQ(editor.bodyPage(), "recording");
+    EXPECT_EQ(editor.chipTexts().first(), "Recording");
+    EXPECT_FALSE(editor.exportButton()->isEnabled());
+
+    model().updateRecording(recording.id, [](Recording &r) { r.steps.append(AppModelTest::makeStep()); });
+    EXPECT_EQ(editor.bodyPage(), "steps");
+    EXPECT_EQ(editor.detailPage(), "selectStep");
+
+    model().setLiveID(std::nullopt);
+    model().deleteSteps({stored(recording.id).steps[0].id}, recording.id);
+    EXPECT_EQ(editor.bodyPage(), "noSteps");
+    EXPECT_EQ(editor.chipTexts().first(), "0 steps");
+}
+
+TEST_F(EditorViewTest, ExportMenuFollowsStepsAndExporting)
+{
+    const Recording recording = addRecording({{"A"}});
+    EditorView &editor = open(recording);
+    QPushButton *button = editor.exportButton();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), "Export");
+    QStringList items;
+    for (QAction *action : editor.exportMenu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, QStringList({QStringLiteral("Markdown with Images\u2026"), QStringLiteral("PDF\u2026"),
+                                  QStringLiteral("Web Page (single HTML file)\u2026")}));
+
+    model().setExporting(true);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("Exporting\u2026"));
+    model().setExporting(false);
+    EXPECT_TRUE(button->isEnabled());
+
+    // Choosing an item asks the model, which asks where to put it.
+    std::optional<QString> asked;
+    model().setExportChooser([&](const ExportPanel &panel) {
+        asked = panel.title;
+        return std::optional<QString>();
+    });
+    editor.exportMenu()->actions()[1]->trigger();
+    EXPECT_EQ(asked, "Export as PDF");
+}
+
+TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
+{
+    const Recording other = addRecording({{"X"}});
+    const Recording recording = addRecording({{"A"}, {"B"}});
+    EditorView &editor = open(recording);
+    EXPECT_EQ(editor.detailPage(), "selectStep");
+    model().setSelectedStep(recording.steps[1].id);
+    EXPECT_EQ(editor.detailPage(), "step");
+    EXPECT_EQ(editor.stepDetail()->stepID(), recording.steps[1].id);
+    model().setSelectedStep(other.steps[0].id);
+    EXPECT_EQ(editor.detailPage(), "selectStep");
+    EXPECT_EQ(editor.stepList()->width(), 310);
+}
+
+// Renders the editor over the bundled sample recording; with
+// TAVELROW_SCREENSHOTS naming a folder, the picture is saved there to look at.
+TEST_F(EditorViewTest, RendersTheSampleRecording)
+{
+    const Recording sample = SampleRecording::build(model().store(), "Share a folder", Date{800000000});
+    ASSERT_FALSE(sample.steps.isEmpty());
+    model().setRecordings({sample});
+    model().setPane(Pane::recording(sample.id));
+    model().setSelectedStep(sample.steps[1].id);
+    EditorView &editor = open(sample, QSize(1180, 780));
+    EXPECT_EQ(editor.bodyPage(), "steps");
+    EXPECT_EQ(editor.detailPage(), "step");
+    const QImage shot = editor.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(1180, 780) * shot.devicePixelRatio());
+    const QString folder = qEnvironmentVariable("TAVELROW_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shot.save(folder + "/editor.png");
+        model().setDrawing(true);
+        editor.stepDetail()->verticalScrollBar()->setValue(200);
+        editor.grab().save(folder + "/editor-drawing.png");
+    }
+}
+
+} // namespace
+} // namespace tavelrow::testing
