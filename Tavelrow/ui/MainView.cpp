@@ -2,6 +2,7 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/DeleteConfirmation.h"
+#include "Tavelrow/ui/EditorView.h"
 #include "Tavelrow/ui/EmptyEditor.h"
 #include "Tavelrow/ui/HelpPage.h"
 #include "Tavelrow/ui/NoticeBar.h"
@@ -25,9 +26,9 @@ QWidget *placeholder(const QString &text)
     return label;
 }
 
-QWidget *makeEditorPage(AppModel &, const QUuid &)
+QWidget *makeEditorPage(AppModel &model, const QUuid &id)
 {
-    return placeholder(QStringLiteral("Recording editor"));
+    return new EditorView(model, id);
 }
 
 QWidget *makeSetupPage(AppModel &model)

@@ -1,6 +1,7 @@
 #include "Tavelrow/ui/StepDetail.h"
 
 #include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/AnnotatedPicture.h"
 #include "Tavelrow/ui/Card.h"
 #include "Tavelrow/ui/Chip.h"
 #include "Tavelrow/ui/EditorTexts.h"
@@ -41,49 +42,10 @@ protected:
     }
 };
 
-// The step's picture at the column's width, keeping its aspect ratio.
-class PictureView : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    void setImage(const QImage &image)
-    {
-        if (image.cacheKey() == m_image.cacheKey())
-            return;
-        m_image = image;
-        updateGeometry();
-        update();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        if (m_image.isNull() || m_image.width() == 0)
-            return 0;
-        return int(double(width) * m_image.height() / m_image.width());
-    }
-    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_image.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_image);
-    }
-
-private:
-    QImage m_image;
-};
-
 QLabel *secondaryLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::secondaryText(palette));
-    label->setPalette(palette);
+    Style::setTextColor(label, Style::secondaryText(label->palette()));
     return label;
 }
 
@@ -182,9 +144,7 @@ void StepDetail::buildCaption(QWidget *content)
     connect(m_reset, &QPushButton::clicked, this, &StepDetail::resetCaption);
     below->addWidget(m_reset);
     m_autoCaption = new ElidedLabel(content);
-    QPalette secondary = m_autoCaption->palette();
-    secondary.setColor(QPalette::WindowText, Style::secondaryText(secondary));
-    m_autoCaption->setPalette(secondary);
+    Style::setTextColor(m_autoCaption, Style::secondaryText(m_autoCaption->palette()));
     m_autoCaption->setFont(Style::captionFont());
     below->addWidget(m_autoCaption, 1);
     section->addLayout(below);
@@ -250,12 +210,19 @@ void StepDetail::buildPictureSection(QWidget *content)
 
 QWidget *StepDetail::makePicture(QWidget *parent)
 {
-    return new PictureView(parent);
+    auto *picture = new AnnotatedPicture(parent);
+    connect(picture, &AnnotatedPicture::addRequested, this, &StepDetail::addBox);
+    connect(picture, &AnnotatedPicture::removeRequested, this, &StepDetail::removeBox);
+    return picture;
 }
 
-void StepDetail::showPicture(const QImage &image, const Step &, bool)
+void StepDetail::showPicture(const QImage &image, const Step &step, bool drawing)
 {
-    static_cast<PictureView *>(m_picture)->setImage(image);
+    auto *picture = static_cast<AnnotatedPicture *>(m_picture);
+    if (image.cacheKey() != picture->picture().cacheKey())
+        picture->setPicture(image);
+    picture->setStep(step);
+    picture->setDrawing(drawing);
 }
 
 void StepDetail::buildNote(QWidget *content)

@@ -32,8 +32,7 @@ constexpr int labelIconGap = 4;
 
 QFont badgeFont()
 {
-    QFont font = Style::monospacedDigitsFont();
-    font.setPointSizeF(Style::calloutFont().pointSizeF());
+    QFont font = Style::monospaced(Style::calloutFont());
     font.setBold(true);
     return font;
 }
@@ -192,7 +191,7 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         y += itemGap;
         const QFont font = Style::captionFont();
         const int size = row.labelHeight;
-        const QPixmap icon = Symbols::pixmap(symbol, size, secondary);
+        const QPixmap icon = Symbols::pixmap(symbol, size, secondary, painter->device()->devicePixelRatioF());
         painter->drawPixmap(QRect(left, y, size, size), icon);
         painter->setFont(font);
         painter->setPen(secondary);

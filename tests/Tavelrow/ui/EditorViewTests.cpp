@@ -144,6 +144,8 @@ TEST_F(EditorViewTest, RendersTheSampleRecording)
         QDir().mkpath(folder);
         shot.save(folder + "/editor.png");
         model().setDrawing(true);
+        model().updateRecording(sample.id, [&](Recording &r) { r.setCaption(sample.steps[1].id, "My own caption"); });
+        QApplication::processEvents();
         editor.stepDetail()->verticalScrollBar()->setValue(200);
         editor.grab().save(folder + "/editor-drawing.png");
     }
