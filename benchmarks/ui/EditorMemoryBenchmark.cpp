@@ -15,7 +15,7 @@
 #include "Tavelrow/ui/EditorView.h"
 #include "Tavelrow/ui/StepList.h"
 #include "Tavelrow/ui/StepListModel.h"
-#include "support/Screenshot.h"
+#include "benchmarks/support/Screenshot.h"
 
 #include <QApplication>
 #include <QBuffer>
