@@ -10,7 +10,6 @@
 #include "Tavelrow/ui/SetupPage.h"
 #include "Tavelrow/ui/Sidebar.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -18,13 +17,6 @@
 namespace tavelrow {
 
 namespace {
-
-QWidget *placeholder(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 QWidget *makeEditorPage(AppModel &model, const QUuid &id)
 {
