@@ -74,7 +74,8 @@ QString boxCountText(qsizetype count)
 
 QString rowAccessibleName(int number, const Step &step)
 {
-    QString name = QStringLiteral("Step ") + QString::number(number) + QStringLiteral(": ") + step.caption;
+    QString name =
+        QStringLiteral("Step ") + QString::number(number) + QStringLiteral(": ") + step.caption;
     if (!step.note.isEmpty())
         name += QStringLiteral(", has a note");
     return name;
@@ -83,8 +84,8 @@ QString rowAccessibleName(int number, const Step &step)
 QString captionHint(StepKind kind)
 {
     return kind == StepKind::typing
-               ? QStringLiteral("Written from the field you typed in. Type to change it.")
-               : QStringLiteral("Written from what you clicked. Type to change it.");
+        ? QStringLiteral("Written from the field you typed in. Type to change it.")
+        : QStringLiteral("Written from what you clicked. Type to change it.");
 }
 
 } // namespace tavelrow::EditorTexts

@@ -35,7 +35,9 @@ QFrame *divider(QFrame::Shape shape, QWidget *parent)
 } // namespace
 
 EditorView::EditorView(AppModel &model, const QUuid &recordingID, QWidget *parent)
-    : QWidget(parent), m_model(model), m_recordingID(recordingID)
+    : QWidget(parent)
+    , m_model(model)
+    , m_recordingID(recordingID)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +48,9 @@ EditorView::EditorView(AppModel &model, const QUuid &recordingID, QWidget *paren
     m_body = new QStackedWidget(this);
     m_recordingEmpty = new EmptyState(
         QStringLiteral("Recording\u2026"), QStringLiteral("record.circle"),
-        QStringLiteral("Click and type in other apps. Each click becomes a numbered step with a picture."), m_body);
+        QStringLiteral(
+            "Click and type in other apps. Each click becomes a numbered step with a picture."),
+        m_body);
     m_noSteps = new EmptyState(QStringLiteral("No steps"), QStringLiteral("list.number"),
                                QStringLiteral("This recording has no steps left."), m_body);
     m_body->addWidget(m_recordingEmpty);
@@ -90,9 +94,10 @@ QWidget *EditorView::buildHeader()
     titleAndChips->addLayout(m_chipRow);
     row->addLayout(titleAndChips, 1);
 
-    m_export = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up")), EditorTexts::exportLabel(false),
-                               header);
-    m_export->setAccessibleDescription(QStringLiteral("Markdown with images, PDF or a single web page"));
+    m_export = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up")),
+                               EditorTexts::exportLabel(false), header);
+    m_export->setAccessibleDescription(
+        QStringLiteral("Markdown with images, PDF or a single web page"));
     m_exportMenu = new QMenu(m_export);
     for (ExportFormat format : allExportFormats) {
         m_exportMenu->addAction(title(format) + QChar(0x2026), this,
@@ -122,7 +127,8 @@ QWidget *EditorView::buildSplit()
     m_detail = new StepDetail(m_model, m_recordingID, m_detailStack);
     m_selectStep = new EmptyState(
         QStringLiteral("Select a step"), QStringLiteral("hand.point.left"),
-        QStringLiteral("Pick a step on the left to edit its caption, add a note or hide something private."),
+        QStringLiteral(
+            "Pick a step on the left to edit its caption, add a note or hide something private."),
         m_detailStack);
     m_detailStack->addWidget(m_detail);
     m_detailStack->addWidget(m_selectStep);
@@ -166,7 +172,8 @@ void EditorView::showChips()
     };
     QList<ChipValue> chips;
     if (m_model.liveID() == m_recordingID)
-        chips.append({QStringLiteral("Recording"), QStringLiteral("record.circle.fill"), Style::red()});
+        chips.append(
+            {QStringLiteral("Recording"), QStringLiteral("record.circle.fill"), Style::red()});
     chips.append({shown.stepCountText(), QStringLiteral("list.number"), Style::accent(palette())});
     for (const QString &name : EditorTexts::appNames(shown))
         chips.append({name, QStringLiteral("macwindow"), secondary});
@@ -211,7 +218,8 @@ QString EditorView::bodyPage() const
 
 QString EditorView::detailPage() const
 {
-    return m_detailStack->currentWidget() == m_detail ? QStringLiteral("step") : QStringLiteral("selectStep");
+    return m_detailStack->currentWidget() == m_detail ? QStringLiteral("step")
+                                                      : QStringLiteral("selectStep");
 }
 
 } // namespace tavelrow

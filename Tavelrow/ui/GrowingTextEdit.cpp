@@ -15,7 +15,9 @@
 namespace tavelrow {
 
 GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget *parent)
-    : QTextEdit(parent), m_minLines(minLines), m_maxLines(std::max(minLines, maxLines))
+    : QTextEdit(parent)
+    , m_minLines(minLines)
+    , m_maxLines(std::max(minLines, maxLines))
 {
     setAcceptRichText(false);
     setTabChangesFocus(true);

@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,8 +37,9 @@ protected:
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
         const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text().simplified(), Qt::ElideRight, area.width()));
+        painter.drawText(
+            area, Qt::AlignLeft | Qt::AlignVCenter,
+            fontMetrics().elidedText(text().simplified(), Qt::ElideRight, area.width()));
     }
 };
 
@@ -49,8 +50,8 @@ QLabel *secondaryLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QToolButton *iconButton(const QString &symbol, const QString &tooltip, const QString &accessibleName,
-                        QWidget *parent)
+QToolButton *iconButton(const QString &symbol, const QString &tooltip,
+                        const QString &accessibleName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setIcon(Symbols::icon(symbol));
@@ -63,7 +64,9 @@ QToolButton *iconButton(const QString &symbol, const QString &tooltip, const QSt
 } // namespace
 
 StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_recordingID(recordingID)
+    : QScrollArea(parent)
+    , m_model(model)
+    , m_recordingID(recordingID)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -101,10 +104,12 @@ void StepDetail::buildHeader(QWidget *content)
     header->addWidget(m_position);
     m_chipRow = header;
     header->addStretch(1);
-    m_up = iconButton(QStringLiteral("arrow.up"), QStringLiteral("Move Up"), QStringLiteral("Move step up"), content);
-    m_down = iconButton(QStringLiteral("arrow.down"), QStringLiteral("Move Down"), QStringLiteral("Move step down"),
-                        content);
-    m_delete = iconButton(QStringLiteral("trash"), QStringLiteral("Delete Step"), QStringLiteral("Delete step"), content);
+    m_up = iconButton(QStringLiteral("arrow.up"), QStringLiteral("Move Up"),
+                      QStringLiteral("Move step up"), content);
+    m_down = iconButton(QStringLiteral("arrow.down"), QStringLiteral("Move Down"),
+                        QStringLiteral("Move step down"), content);
+    m_delete = iconButton(QStringLiteral("trash"), QStringLiteral("Delete Step"),
+                          QStringLiteral("Delete step"), content);
     connect(m_up, &QToolButton::clicked, this, [this] { moveStep(-1); });
     connect(m_down, &QToolButton::clicked, this, [this] { moveStep(+1); });
     connect(m_delete, &QToolButton::clicked, this, &StepDetail::deleteStep);
@@ -156,7 +161,8 @@ void StepDetail::buildCards(QWidget *content)
     auto *column = static_cast<QVBoxLayout *>(content->layout());
     const QColor secondary = Style::secondaryText();
 
-    auto *typing = new Card(QStringLiteral("Typed text"), QStringLiteral("keyboard"), secondary, content);
+    auto *typing =
+        new Card(QStringLiteral("Typed text"), QStringLiteral("keyboard"), secondary, content);
     QLabel *typingText = secondaryLabel(
         QStringLiteral("Tavelrow notes that you typed into this field, never what you typed. "
                        "Password fields are never recorded at all."),
@@ -168,10 +174,12 @@ void StepDetail::buildCards(QWidget *content)
 
     buildPictureSection(content);
 
-    auto *noPicture = new Card(QStringLiteral("No picture"), QStringLiteral("photo"), secondary, content);
+    auto *noPicture =
+        new Card(QStringLiteral("No picture"), QStringLiteral("photo"), secondary, content);
     QLabel *noPictureText = secondaryLabel(
-        QStringLiteral("Your desktop didn't give Tavelrow a picture for this click (the window closed "
-                       "too quickly, or the screen couldn't be read)."),
+        QStringLiteral(
+            "Your desktop didn't give Tavelrow a picture for this click (the window closed "
+            "too quickly, or the screen couldn't be read)."),
         noPicture);
     noPictureText->setWordWrap(true);
     noPicture->addWidget(noPictureText);
@@ -191,8 +199,8 @@ void StepDetail::buildPictureSection(QWidget *content)
     m_hide = new QPushButton(Symbols::icon(QStringLiteral("rectangle.dashed.badge.record")),
                              QStringLiteral("Hide Something"), m_pictureSection);
     m_hide->setCheckable(true);
-    m_hide->setToolTip(
-        QStringLiteral("Draw a solid box over an e-mail, name or number. Exports paint it over the picture."));
+    m_hide->setToolTip(QStringLiteral(
+        "Draw a solid box over an e-mail, name or number. Exports paint it over the picture."));
     connect(m_hide, &QPushButton::toggled, this, &StepDetail::setDrawing);
     controls->addWidget(m_hide);
     m_boxCount = secondaryLabel(QString(), m_pictureSection);
@@ -307,7 +315,8 @@ void StepDetail::refresh()
     m_autoCaption->setVisible(edited);
 
     const bool typing = step.kind == StepKind::typing;
-    const std::optional<QImage> image = typing ? std::nullopt : m_model.cachedImage(step, m_recordingID);
+    const std::optional<QImage> image =
+        typing ? std::nullopt : m_model.cachedImage(step, m_recordingID);
     m_typingCard->setVisible(typing);
     m_pictureSection->setVisible(!typing && image.has_value());
     m_noPictureCard->setVisible(!typing && !image);
@@ -317,7 +326,8 @@ void StepDetail::refresh()
             const QSignalBlocker blocker(m_hide);
             m_hide->setChecked(drawing);
         }
-        m_hide->setText(drawing ? QStringLiteral("Drag Over What to Hide") : QStringLiteral("Hide Something"));
+        m_hide->setText(drawing ? QStringLiteral("Drag Over What to Hide")
+                                : QStringLiteral("Hide Something"));
         const qsizetype boxes = step.redactions.size();
         m_boxCount->setText(EditorTexts::boxCountText(boxes));
         m_boxCount->setVisible(boxes > 0);
@@ -332,7 +342,8 @@ void StepDetail::setCaption(const QString &text)
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.setCaption(id, text, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.setCaption(id, text, now); });
     // A blank caption brings the written one back; when it was already the
     // written one nothing changed and no signal came, so show it here too,
     // selected so that typing replaces it.
@@ -345,21 +356,24 @@ void StepDetail::resetCaption()
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.resetCaption(id, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.resetCaption(id, now); });
 }
 
 void StepDetail::setNote(const QString &text)
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.setNote(id, text, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.setNote(id, text, now); });
 }
 
 void StepDetail::moveStep(int delta)
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.moveStep(id, delta, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.moveStep(id, delta, now); });
 }
 
 void StepDetail::deleteStep()
@@ -376,22 +390,25 @@ void StepDetail::clearBoxes()
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.clearRedactions(id, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.clearRedactions(id, now); });
 }
 
 void StepDetail::addBox(const NormRect &rect)
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID, [&](Recording &recording) { recording.addRedaction(id, rect, now); });
+    m_model.updateRecording(m_recordingID,
+                            [&](Recording &recording) { recording.addRedaction(id, rect, now); });
 }
 
 void StepDetail::removeBox(const QUuid &redactionID)
 {
     const QUuid id = m_stepID;
     const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.removeRedaction(id, redactionID, now); });
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) {
+        recording.removeRedaction(id, redactionID, now);
+    });
 }
 
 } // namespace tavelrow

@@ -13,7 +13,9 @@
 namespace tavelrow {
 
 StepList::StepList(AppModel &model, StepListModel *steps, QWidget *parent)
-    : QListView(parent), m_model(model), m_steps(steps)
+    : QListView(parent)
+    , m_model(model)
+    , m_steps(steps)
 {
     setModel(steps);
     setItemDelegate(new StepRowDelegate(this));
@@ -37,7 +39,8 @@ StepList::StepList(AppModel &model, StepListModel *steps, QWidget *parent)
     setDragDropOverwriteMode(false);
     setAccessibleName(QStringLiteral("Steps"));
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StepList::userSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &StepList::userSelectionChanged);
     connect(&m_model, &AppModel::selectedStepChanged, this, &StepList::showSelection);
     connect(steps, &QAbstractItemModel::modelReset, this, &StepList::showSelection);
     connect(steps, &QAbstractItemModel::layoutChanged, this, &StepList::showSelection);
@@ -71,10 +74,13 @@ void StepList::showEvent(QShowEvent *event)
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
         // Once the rows are laid out at the list's real size.
-        QMetaObject::invokeMethod(this, [this] {
-            if (currentIndex().isValid())
-                scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (currentIndex().isValid())
+                    scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -95,8 +101,9 @@ void StepList::moveStep(const QUuid &stepID, int delta)
 {
     AppModel &model = m_model;
     const Clock clock = [&model] { return model.now(); };
-    m_model.updateRecording(m_steps->recordingID(),
-                            [&](Recording &recording) { recording.moveStep(stepID, delta, clock); });
+    m_model.updateRecording(m_steps->recordingID(), [&](Recording &recording) {
+        recording.moveStep(stepID, delta, clock);
+    });
 }
 
 void StepList::deleteStep(const QUuid &stepID)
@@ -117,9 +124,11 @@ QMenu *StepList::makeContextMenu(int row, QWidget *parent)
         return nullptr;
     const QUuid id = *stepID;
     auto *menu = new QMenu(parent);
-    QAction *up = menu->addAction(QStringLiteral("Move Up"), this, [this, id] { moveStep(id, -1); });
+    QAction *up =
+        menu->addAction(QStringLiteral("Move Up"), this, [this, id] { moveStep(id, -1); });
     up->setEnabled(EditorTexts::canMoveUp(row));
-    QAction *down = menu->addAction(QStringLiteral("Move Down"), this, [this, id] { moveStep(id, +1); });
+    QAction *down =
+        menu->addAction(QStringLiteral("Move Down"), this, [this, id] { moveStep(id, +1); });
     down->setEnabled(EditorTexts::canMoveDown(row, m_steps->rowCount()));
     menu->addSeparator();
     menu->addAction(QStringLiteral("Delete Step"), this, [this, id] { deleteStep(id); });
@@ -144,7 +153,8 @@ void StepList::keyPressEvent(QKeyEvent *event)
     // Only the plain Delete and Backspace keys: the platform's standard
     // Delete binding also takes Ctrl+D, which must not delete anything.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && modifiers == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && modifiers == Qt::NoModifier) {
         deleteSelected();
         event->accept();
         return;

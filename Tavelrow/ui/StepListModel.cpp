@@ -31,11 +31,12 @@ QList<QUuid> idsOf(const QList<Step> &steps)
 const QString StepListModel::mimeType = QStringLiteral("application/x-tavelrow-step-rows");
 
 StepListModel::StepListModel(AppModel &model, const QUuid &recordingID, QObject *parent)
-    : QAbstractListModel(parent),
-      m_model(model),
-      m_recordingID(recordingID),
-      m_thumbnails([&model, recordingID](const Step &step) { return model.cachedImage(step, recordingID); },
-                   thumbnailBound)
+    : QAbstractListModel(parent)
+    , m_model(model)
+    , m_recordingID(recordingID)
+    , m_thumbnails(
+          [&model, recordingID](const Step &step) { return model.cachedImage(step, recordingID); },
+          thumbnailBound)
 {
     if (const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID))
         m_steps = recording->steps;
@@ -95,7 +96,8 @@ void StepListModel::follow()
         m_steps = next;
         endInsertRows();
     } else if (newIDs.size() == oldIDs.size()
-               && QSet<QUuid>(newIDs.begin(), newIDs.end()) == QSet<QUuid>(oldIDs.begin(), oldIDs.end())) {
+               && QSet<QUuid>(newIDs.begin(), newIDs.end())
+                   == QSet<QUuid>(oldIDs.begin(), oldIDs.end())) {
         // Reordered: rows keep their selection and the list its scrolling.
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
@@ -170,7 +172,8 @@ Qt::ItemFlags StepListModel::flags(const QModelIndex &index) const
     // Rows take no drops on themselves: a drop always lands between rows.
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+        | Qt::ItemNeverHasChildren;
 }
 
 QHash<int, QByteArray> StepListModel::roleNames() const
@@ -217,7 +220,8 @@ std::optional<QSet<qsizetype>> StepListModel::draggedRows(const QMimeData *data)
 {
     if (!data || !data->hasFormat(mimeType))
         return std::nullopt;
-    const QStringList parts = QString::fromLatin1(data->data(mimeType)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QString::fromLatin1(data->data(mimeType)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.isEmpty() || QUuid::fromString(parts.first()) != m_recordingID)
         return std::nullopt;
     QSet<qsizetype> rows;

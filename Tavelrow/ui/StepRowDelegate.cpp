@@ -54,7 +54,11 @@ struct StepRowDelegate::Layout {
     int textHeight = 0;
 };
 
-StepRowDelegate::StepRowDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view) {}
+StepRowDelegate::StepRowDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
 
 QStringList StepRowDelegate::captionLines(const QString &caption, const QFont &font, int width)
 {
@@ -81,7 +85,8 @@ QStringList StepRowDelegate::captionLines(const QString &caption, const QFont &f
             lines.append(metrics.elidedText(rest.trimmed(), Qt::ElideRight, width));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+        lines.append(
+            text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
     }
     layout.endLayout();
     return lines;
@@ -93,15 +98,18 @@ QSize StepRowDelegate::assumedThumbnail(const QModelIndex &index) const
     if (known.isValid())
         return known.toSize();
     // Not read yet: most pictures are wider than tall and fill the height.
-    return index.data(StepListModel::HasPictureRole).toBool() ? QSize(1, thumbnailMaxHeight) : QSize();
+    return index.data(StepListModel::HasPictureRole).toBool() ? QSize(1, thumbnailMaxHeight)
+                                                              : QSize();
 }
 
-StepRowDelegate::Layout StepRowDelegate::layout(const QModelIndex &index, int width, const QSize &thumbnail) const
+StepRowDelegate::Layout StepRowDelegate::layout(const QModelIndex &index, int width,
+                                                const QSize &thumbnail) const
 {
     Layout layout;
     const int textWidth = std::max(1, width - textColumnLeft() - sidePadding);
     const QFont body = Style::bodyFont();
-    layout.caption = captionLines(index.data(StepListModel::CaptionRole).toString(), body, textWidth);
+    layout.caption =
+        captionLines(index.data(StepListModel::CaptionRole).toString(), body, textWidth);
     layout.captionHeight = int(layout.caption.size()) * QFontMetrics(body).lineSpacing();
     layout.labelHeight = QFontMetrics(Style::captionFont()).height();
     if (!thumbnail.isEmpty())
@@ -130,7 +138,8 @@ QSize StepRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return QSize(std::max(width, 1), verticalPadding * 2 + std::max(badgeSize, row.textHeight));
 }
 
-void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -144,28 +153,34 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const bool selected = opt.state & QStyle::State_Selected;
     const QPalette &palette = opt.palette;
     const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    QColor secondary = selected ? palette.color(QPalette::HighlightedText) : Style::secondaryText(palette);
+    QColor secondary =
+        selected ? palette.color(QPalette::HighlightedText) : Style::secondaryText(palette);
     if (selected)
         secondary.setAlphaF(0.8f);
 
     const QVariant picture = index.data(StepListModel::ThumbnailRole);
     const QImage thumbnail = picture.value<QImage>();
-    const QSize thumbnailSize = thumbnail.isNull() ? QSize() : thumbnail.deviceIndependentSize().toSize();
+    const QSize thumbnailSize =
+        thumbnail.isNull() ? QSize() : thumbnail.deviceIndependentSize().toSize();
     const QRect rect = opt.rect;
     const Layout row = layout(index, rect.width(), thumbnailSize);
     if (verticalPadding * 2 + std::max(badgeSize, row.textHeight) != rect.height()) {
         // The row was measured before its picture was read: measure again.
         auto *self = const_cast<StepRowDelegate *>(this);
-        QMetaObject::invokeMethod(self, [self, index = QPersistentModelIndex(index)] {
-            if (index.isValid())
-                emit self->sizeHintChanged(index);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, index = QPersistentModelIndex(index)] {
+                if (index.isValid())
+                    emit self->sizeHintChanged(index);
+            },
+            Qt::QueuedConnection);
     }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
     // The number on its circle.
-    const QRectF badge(rect.left() + sidePadding, rect.top() + verticalPadding, badgeSize, badgeSize);
+    const QRectF badge(rect.left() + sidePadding, rect.top() + verticalPadding, badgeSize,
+                       badgeSize);
     QColor circle = selected ? palette.color(QPalette::HighlightedText) : Style::accent(palette);
     circle.setAlphaF(selected ? 0.25f : 0.18f);
     painter->setPen(Qt::NoPen);
@@ -173,7 +188,8 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->drawEllipse(badge);
     painter->setFont(badgeFont());
     painter->setPen(text);
-    painter->drawText(badge, Qt::AlignCenter, QString::number(index.data(StepListModel::NumberRole).toInt()));
+    painter->drawText(badge, Qt::AlignCenter,
+                      QString::number(index.data(StepListModel::NumberRole).toInt()));
 
     // The text column.
     const int left = rect.left() + textColumnLeft();
@@ -183,7 +199,8 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QFontMetrics bodyMetrics(body);
     painter->setFont(body);
     for (const QString &line : row.caption) {
-        painter->drawText(QRect(left, y, width, bodyMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter->drawText(QRect(left, y, width, bodyMetrics.lineSpacing()),
+                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += bodyMetrics.lineSpacing();
     }
 
@@ -191,7 +208,8 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         y += itemGap;
         const QFont font = Style::captionFont();
         const int size = row.labelHeight;
-        const QPixmap icon = Symbols::pixmap(symbol, size, secondary, painter->device()->devicePixelRatioF());
+        const QPixmap icon =
+            Symbols::pixmap(symbol, size, secondary, painter->device()->devicePixelRatioF());
         painter->drawPixmap(QRect(left, y, size, size), icon);
         painter->setFont(font);
         painter->setPen(secondary);
@@ -214,7 +232,8 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         outline.setAlphaF(0.1f);
         painter->setPen(QPen(outline, 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(target.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5, thumbnailRadius - 0.5);
+        painter->drawRoundedRect(target.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5,
+                                 thumbnailRadius - 0.5);
         y += row.thumbnail.height();
     } else if (row.typedLabel) {
         drawLabel(QStringLiteral("keyboard"), QStringLiteral("Typed text"));

@@ -19,7 +19,8 @@ public:
     // Rows are as wide as `view`'s viewport.
     explicit StepRowDelegate(QAbstractItemView *view);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The caption as drawn in `width`: up to three lines, the last one cut

@@ -8,7 +8,9 @@
 namespace tavelrow {
 
 ThumbnailCache::ThumbnailCache(Loader load, QSize maxSize, qreal pixelRatio, qsizetype byteLimit)
-    : m_load(std::move(load)), m_maxSize(maxSize), m_pixelRatio(pixelRatio > 0 ? pixelRatio : 1.0)
+    : m_load(std::move(load))
+    , m_maxSize(maxSize)
+    , m_pixelRatio(pixelRatio > 0 ? pixelRatio : 1.0)
 {
     m_cache.setMaxCost(byteLimit);
 }
@@ -24,8 +26,8 @@ QSize ThumbnailCache::fitted(QSize size, QSize bound)
 {
     if (size.isEmpty() || bound.isEmpty())
         return {};
-    const double scale = std::min({1.0, double(bound.width()) / size.width(),
-                                   double(bound.height()) / size.height()});
+    const double scale = std::min(
+        {1.0, double(bound.width()) / size.width(), double(bound.height()) / size.height()});
     return QSize(std::max(1, int(std::lround(size.width() * scale))),
                  std::max(1, int(std::lround(size.height() * scale))));
 }

@@ -76,7 +76,8 @@ struct Editor {
 
     Editor()
     {
-        model = std::make_unique<AppModel>(home.path() + "/Recordings", home.path() + "/config.json");
+        model =
+            std::make_unique<AppModel>(home.path() + "/Recordings", home.path() + "/config.json");
         id = QUuid::createUuid();
         QList<QByteArray> pngs;
         for (int i = 0; i < distinctPictures; ++i) {
@@ -90,7 +91,8 @@ struct Editor {
         for (int i = 0; i < stepCount; ++i) {
             Step step;
             step.id = QUuid::createUuid();
-            step.caption = step.autoCaption = QStringLiteral("Click \u201cButton %1\u201d in the toolbar of the window").arg(i);
+            step.caption = step.autoCaption =
+                QStringLiteral("Click \u201cButton %1\u201d in the toolbar of the window").arg(i);
             step.appName = QStringLiteral("Files");
             step.image = model->store().saveImage(pngs[i % distinctPictures], id, step.id);
             step.click = NormPoint{0.4, 0.3};
@@ -123,8 +125,10 @@ void BM_ScrollWithThumbnailsMade(benchmark::State &state)
         QCoreApplication::processEvents();
     }
     report("after selecting 20 steps");
-    state.counters["pictures read again"] = editor.view->stepListModel()->thumbnails().loads() - loads;
-    state.counters["thumbnail KiB"] = double(editor.view->stepListModel()->thumbnails().bytes()) / 1024;
+    state.counters["pictures read again"] =
+        editor.view->stepListModel()->thumbnails().loads() - loads;
+    state.counters["thumbnail KiB"] =
+        double(editor.view->stepListModel()->thumbnails().bytes()) / 1024;
     state.counters["model cache entries"] = editor.model->cachedImageCount();
 }
 BENCHMARK(BM_ScrollWithThumbnailsMade)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -32,7 +32,8 @@ TEST(EditorTexts, AppNamesKeepTheFirstThreeDistinctNamesInOrder)
         {{"", ""}, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(EditorTexts::appNames(recordingFromApps(c.apps)), c.chips) << c.apps.join(',').toStdString();
+        EXPECT_EQ(EditorTexts::appNames(recordingFromApps(c.apps)), c.chips)
+            << c.apps.join(',').toStdString();
 }
 
 TEST(EditorTexts, MoveEnablingFollowsThePosition)
@@ -50,7 +51,8 @@ TEST(EditorTexts, MoveEnablingFollowsThePosition)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(EditorTexts::canMoveUp(c.offset), c.up) << c.offset << " of " << c.count;
-        EXPECT_EQ(EditorTexts::canMoveDown(c.offset, c.count), c.down) << c.offset << " of " << c.count;
+        EXPECT_EQ(EditorTexts::canMoveDown(c.offset, c.count), c.down)
+            << c.offset << " of " << c.count;
     }
 }
 
@@ -83,9 +85,11 @@ TEST(EditorTexts, CountsAndNames)
 
     Step step;
     step.caption = QStringLiteral("Click \u201c%1\u201d");
-    EXPECT_EQ(EditorTexts::rowAccessibleName(3, step), QStringLiteral("Step 3: Click \u201c%1\u201d"));
+    EXPECT_EQ(EditorTexts::rowAccessibleName(3, step),
+              QStringLiteral("Step 3: Click \u201c%1\u201d"));
     step.note = QStringLiteral("Wait for it");
-    EXPECT_EQ(EditorTexts::rowAccessibleName(3, step), QStringLiteral("Step 3: Click \u201c%1\u201d, has a note"));
+    EXPECT_EQ(EditorTexts::rowAccessibleName(3, step),
+              QStringLiteral("Step 3: Click \u201c%1\u201d, has a note"));
 
     const Recording three = recordingFromApps({"A", "B", "C"});
     EXPECT_EQ(EditorTexts::stepPosition(three, three.steps[1].id), "Step 2 of 3");

@@ -53,9 +53,11 @@ TEST_F(EditorViewTest, TitleEditsRenameWithTheWholeUntrimmedText)
 
 TEST_F(EditorViewTest, ChipsNameTheLiveStateStepsAppsAndDate)
 {
-    const Recording recording = addRecording(
-        {{"1", StepKind::click, false, "A"}, {"2", StepKind::click, false, "B"}, {"3", StepKind::click, false, "A"},
-         {"4", StepKind::click, false, "C"}, {"5", StepKind::click, false, "D"}});
+    const Recording recording = addRecording({{"1", StepKind::click, false, "A"},
+                                              {"2", StepKind::click, false, "B"},
+                                              {"3", StepKind::click, false, "A"},
+                                              {"4", StepKind::click, false, "C"},
+                                              {"5", StepKind::click, false, "D"}});
     EditorView &editor = open(recording);
     const QString created = editor.chipTexts().last();
     EXPECT_EQ(editor.chipTexts(), QStringList({"5 steps", "A", "B", "C", created}));
@@ -72,7 +74,8 @@ TEST_F(EditorViewTest, EmptyRecordingShowsRecordingWhileLiveElseNoSteps)
     EXPECT_EQ(editor.chipTexts().first(), "Recording");
     EXPECT_FALSE(editor.exportButton()->isEnabled());
 
-    model().updateRecording(recording.id, [](Recording &r) { r.steps.append(AppModelTest::makeStep()); });
+    model().updateRecording(recording.id,
+                            [](Recording &r) { r.steps.append(AppModelTest::makeStep()); });
     EXPECT_EQ(editor.bodyPage(), "steps");
     EXPECT_EQ(editor.detailPage(), "selectStep");
 
@@ -92,8 +95,10 @@ TEST_F(EditorViewTest, ExportMenuFollowsStepsAndExporting)
     QStringList items;
     for (QAction *action : editor.exportMenu()->actions())
         items.append(action->text());
-    EXPECT_EQ(items, QStringList({QStringLiteral("Markdown with Images\u2026"), QStringLiteral("PDF\u2026"),
-                                  QStringLiteral("Web Page (single HTML file)\u2026")}));
+    EXPECT_EQ(
+        items,
+        QStringList({QStringLiteral("Markdown with Images\u2026"), QStringLiteral("PDF\u2026"),
+                     QStringLiteral("Web Page (single HTML file)\u2026")}));
 
     model().setExporting(true);
     EXPECT_FALSE(button->isEnabled());
@@ -129,7 +134,8 @@ TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
 // TAVELROW_SCREENSHOTS naming a folder, the picture is saved there to look at.
 TEST_F(EditorViewTest, RendersTheSampleRecording)
 {
-    const Recording sample = SampleRecording::build(model().store(), "Share a folder", Date{800000000});
+    const Recording sample =
+        SampleRecording::build(model().store(), "Share a folder", Date{800000000});
     ASSERT_FALSE(sample.steps.isEmpty());
     model().setRecordings({sample});
     model().setPane(Pane::recording(sample.id));
@@ -144,7 +150,8 @@ TEST_F(EditorViewTest, RendersTheSampleRecording)
         QDir().mkpath(folder);
         shot.save(folder + "/editor.png");
         model().setDrawing(true);
-        model().updateRecording(sample.id, [&](Recording &r) { r.setCaption(sample.steps[1].id, "My own caption"); });
+        model().updateRecording(
+            sample.id, [&](Recording &r) { r.setCaption(sample.steps[1].id, "My own caption"); });
         QApplication::processEvents();
         editor.stepDetail()->verticalScrollBar()->setValue(200);
         editor.grab().save(folder + "/editor-drawing.png");

@@ -20,7 +20,10 @@ protected:
         return *m_detail;
     }
 
-    Step storedStep(const Recording &recording, int index) { return stored(recording.id).steps[index]; }
+    Step storedStep(const Recording &recording, int index)
+    {
+        return stored(recording.id).steps[index];
+    }
 
     std::unique_ptr<StepDetail> m_detail;
 };
@@ -47,9 +50,10 @@ TEST_F(StepDetailTest, ShowsTheTypingCardThePictureOrTheNoPictureCard)
         EXPECT_EQ(detail.typingCard()->isVisible(), c.typingCard) << c.name;
         EXPECT_EQ(detail.pictureSection()->isVisible(), c.pictureSection) << c.name;
         EXPECT_EQ(detail.noPictureCard()->isVisible(), c.noPictureCard) << c.name;
-        EXPECT_EQ(detail.captionHint()->text(), c.kind == StepKind::typing
-                                                    ? "Written from the field you typed in. Type to change it."
-                                                    : "Written from what you clicked. Type to change it.")
+        EXPECT_EQ(detail.captionHint()->text(),
+                  c.kind == StepKind::typing
+                      ? "Written from the field you typed in. Type to change it."
+                      : "Written from what you clicked. Type to change it.")
             << c.name;
     }
 }
@@ -120,7 +124,8 @@ TEST_F(StepDetailTest, ClearingTheCaptionBringsBackTheWrittenOneSelected)
 TEST_F(StepDetailTest, UseTheWrittenCaptionRestoresIt)
 {
     const Recording recording = addRecording({{"Click OK"}});
-    model().updateRecording(recording.id, [&](Recording &r) { r.setCaption(recording.steps[0].id, "Mine"); });
+    model().updateRecording(recording.id,
+                            [&](Recording &r) { r.setCaption(recording.steps[0].id, "Mine"); });
     StepDetail &detail = open(recording, 0);
     EXPECT_EQ(detail.captionField()->text(), "Mine");
     ASSERT_TRUE(detail.resetCaptionButton()->isVisible());
@@ -165,7 +170,8 @@ TEST_F(StepDetailTest, ATextChangedElsewhereIsShown)
 {
     const Recording recording = addRecording({{"Click OK"}});
     StepDetail &detail = open(recording, 0);
-    model().updateRecording(recording.id, [&](Recording &r) { r.setNote(recording.steps[0].id, "From elsewhere"); });
+    model().updateRecording(
+        recording.id, [&](Recording &r) { r.setNote(recording.steps[0].id, "From elsewhere"); });
     EXPECT_EQ(detail.noteField()->text(), "From elsewhere");
     EXPECT_EQ(storedStep(recording, 0).note, "From elsewhere");
 }
@@ -202,7 +208,8 @@ TEST_F(StepDetailTest, BoxControlsCountAndClear)
 
 TEST_F(StepDetailTest, HideSomethingIsTheModelsDrawingMode)
 {
-    const Recording recording = addRecording({{"A", StepKind::click, true}, {"B", StepKind::click, true}});
+    const Recording recording =
+        addRecording({{"A", StepKind::click, true}, {"B", StepKind::click, true}});
     StepDetail &detail = open(recording, 0);
     EXPECT_EQ(detail.hideButton()->text(), "Hide Something");
     QTest::mouseClick(detail.hideButton(), Qt::LeftButton);

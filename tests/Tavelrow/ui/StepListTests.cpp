@@ -84,7 +84,8 @@ TEST_F(StepListTest, ADropMovesTheStepsThroughTheModelAndKeepsTheSelection)
 
     // The list shows the model's order, numbers included.
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(m_steps->index(row).data(StepListModel::CaptionRole).toString(), captions(recording.id)[row]);
+        EXPECT_EQ(m_steps->index(row).data(StepListModel::CaptionRole).toString(),
+                  captions(recording.id)[row]);
         EXPECT_EQ(m_steps->index(row).data(StepListModel::NumberRole).toInt(), row + 1);
     }
 }
@@ -252,7 +253,8 @@ TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
     EXPECT_EQ(m_steps->thumbnails().loads(), 30);
 
     for (int row = 0; row < 30; ++row) {
-        const QImage thumbnail = m_steps->index(row).data(StepListModel::ThumbnailRole).value<QImage>();
+        const QImage thumbnail =
+            m_steps->index(row).data(StepListModel::ThumbnailRole).value<QImage>();
         ASSERT_FALSE(thumbnail.isNull());
         EXPECT_LE(thumbnail.deviceIndependentSize().height(), 84.0);
         // Rows were measured again once their pictures were known.
@@ -260,7 +262,8 @@ TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
     }
     EXPECT_TRUE(m_steps->index(30).data(StepListModel::ThumbnailRole).isNull());
     EXPECT_TRUE(m_steps->index(31).data(StepListModel::ThumbnailRole).isNull());
-    EXPECT_EQ(m_steps->index(31).data(Qt::AccessibleTextRole).toString(), "Step 32: Lost picture, has a note");
+    EXPECT_EQ(m_steps->index(31).data(Qt::AccessibleTextRole).toString(),
+              "Step 32: Lost picture, has a note");
 }
 
 } // namespace

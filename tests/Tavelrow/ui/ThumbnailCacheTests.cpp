@@ -30,7 +30,8 @@ TEST(ThumbnailCache, FittedKeepsTheAspectRatioAndNeverEnlarges)
         {{0, 10}, {260, 84}, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ThumbnailCache::fitted(c.picture, c.bound), c.shown) << c.picture.width() << "x" << c.picture.height();
+        EXPECT_EQ(ThumbnailCache::fitted(c.picture, c.bound), c.shown)
+            << c.picture.width() << "x" << c.picture.height();
 }
 
 TEST(ThumbnailCache, ReadsEachPictureOnceAndKeepsOnlyTheSmallCopy)
@@ -76,7 +77,12 @@ TEST(ThumbnailCache, StaysWithinItsByteLimit)
 TEST(ThumbnailCache, AStepWithoutAReadablePictureHasNone)
 {
     int reads = 0;
-    ThumbnailCache cache([&](const Step &) { ++reads; return std::optional<QImage>(); }, QSize(260, 84));
+    ThumbnailCache cache(
+        [&](const Step &) {
+            ++reads;
+            return std::optional<QImage>();
+        },
+        QSize(260, 84));
     Step typing;
     EXPECT_FALSE(cache.thumbnail(typing));
     EXPECT_EQ(reads, 0);
