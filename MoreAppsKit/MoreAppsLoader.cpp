@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MoreAppsKit {
 
@@ -76,13 +79,23 @@ QString MoreAppsLoader::metaPath() const
 
 namespace {
 
-std::optional<QByteArray> readFile(const QString &path)
+// Anything may stand where a cache file should be: only a regular file (or
+// a link to one) is read, and only up to one byte past the limit. Opening
+// without blocking keeps a named pipe from holding the caller until some
+// writer comes; the type check then turns it away.
+std::optional<QByteArray> readFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    // A cached copy larger than any valid feed is not read whole.
-    QByteArray bytes = file.read(MoreAppsValidator::maxBytes + 1);
+    struct stat info {};
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
@@ -119,7 +132,8 @@ QByteArray jsonValue(const QJsonValue &value)
 
 std::optional<MoreAppsFeed> MoreAppsLoader::readCache() const
 {
-    const std::optional<QByteArray> bytes = readFile(feedPath());
+    // A cached copy larger than any valid feed is not read whole.
+    const std::optional<QByteArray> bytes = readFile(feedPath(), MoreAppsValidator::maxBytes);
     if (!bytes)
         return std::nullopt;
     return decodeQuietly(*bytes);
@@ -186,10 +200,10 @@ std::optional<MoreAppsLoader::Meta> MoreAppsLoader::decodeMeta(const QByteArray 
 
 std::optional<MoreAppsLoader::Meta> MoreAppsLoader::readMeta() const
 {
-    QFile file(metaPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readFile(metaPath(), 64 * 1024);
+    if (!bytes)
         return std::nullopt;
-    return decodeMeta(file.read(64 * 1024));
+    return decodeMeta(*bytes);
 }
 
 void MoreAppsLoader::writeMeta(const Meta &meta) const

@@ -1,8 +1,8 @@
 #include "TavelrowKit/ConfigFile.h"
 
 #include "TavelrowKit/PrivateFiles.h"
+#include "TavelrowKit/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,10 +51,10 @@ Shortcut shortcutValue(const QJsonValue &v)
 
 TavelrowConfig load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = RegularFile::read(path, maxFileBytes);
+    if (!bytes)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (!doc.isObject())
         return {};
     const QJsonObject o = doc.object();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fifo.h"
+
 using namespace MoreAppsKit;
 using namespace fixtures;
 
@@ -250,6 +252,38 @@ TEST_F(Loader, LocalCopiesInOrder)
     shipped.reset();
     EXPECT_EQ(loader().loadLocal().second, MoreAppsSource::none);
     EXPECT_EQ(fake.count(), 0);
+}
+
+// Cache files that are pipes or devices count as missing or damaged; the
+// list never waits on them.
+TEST_F(Loader, CacheFilesThatAreNotRegularFilesCountAsMissing)
+{
+    QDir().mkpath(loader().cacheDirectory);
+    const QString feed = loader().cacheDirectory + "/more-apps.json";
+    const QString meta = loader().cacheDirectory + "/more-apps.meta.json";
+    ASSERT_TRUE(testsupport::makeFifo(feed));
+    ASSERT_TRUE(testsupport::makeFifo(meta));
+
+    std::optional<MoreAppsFeed> cached = MoreAppsValidator::decode(feedBytes);
+    std::pair<std::optional<MoreAppsFeed>, MoreAppsSource> local;
+    std::optional<MoreAppsLoader::Meta> readMeta = MoreAppsLoader::Meta{};
+    bool due = false;
+    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(feed, [&] { cached = loader().readCache(); }));
+    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(feed, [&] { local = loader().loadLocal(); }));
+    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(meta, [&] { readMeta = loader().readMeta(); }));
+    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(meta, [&] { due = loader().isDue(); }));
+    EXPECT_EQ(cached, std::nullopt);
+    EXPECT_EQ(local.second, MoreAppsSource::bundled);
+    EXPECT_EQ(readMeta, std::nullopt);
+    EXPECT_TRUE(due);
+
+    for (const QString &file : {feed, meta}) {
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::link("/dev/zero", file));
+    }
+    EXPECT_EQ(loader().readCache(), std::nullopt);
+    EXPECT_EQ(loader().readMeta(), std::nullopt);
+    EXPECT_TRUE(loader().isDue());
 }
 
 TEST_F(Loader, MetadataFileForm)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fifo.h"
+
 using namespace tavelrow;
 
 namespace {
@@ -50,6 +52,39 @@ TEST_F(ConfigFileTest, UnusableFilesGiveDefaults)
         writeFile(text);
         EXPECT_EQ(ConfigFile::load(path()), TavelrowConfig{}) << text;
     }
+}
+
+// A settings file that is no regular file, or far too big to be one, reads
+// as missing: launching never waits on a pipe or reads a device without end.
+TEST_F(ConfigFileTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    const QByteArray json = R"({"recordTyping": false})";
+    const TavelrowConfig noTyping = with([](TavelrowConfig &c) { c.recordTyping = false; });
+
+    writeFile(json + QByteArray(ConfigFile::maxFileBytes - json.size(), ' '));
+    EXPECT_EQ(ConfigFile::load(path()), noTyping) << "a file of exactly the limit is read";
+    writeFile(json + QByteArray(ConfigFile::maxFileBytes - json.size() + 1, ' '));
+    EXPECT_EQ(ConfigFile::load(path()), TavelrowConfig{});
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
+    ASSERT_TRUE(testsupport::makeFifo(fifo));
+    TavelrowConfig fromFifo = noTyping;
+    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(fifo, [&] { fromFifo = ConfigFile::load(fifo); }));
+    EXPECT_EQ(fromFifo, TavelrowConfig{});
+
+    for (const char *device : {"/dev/zero", "/dev/null"}) {
+        const QString link = dir.filePath(QStringLiteral("device.json"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(device), link));
+        EXPECT_EQ(ConfigFile::load(link), TavelrowConfig{}) << device;
+    }
+    EXPECT_EQ(ConfigFile::load(dir.path()), TavelrowConfig{}) << "a folder";
+
+    // A link to a real settings file is still read.
+    writeFile(json);
+    const QString linked = dir.filePath(QStringLiteral("linked.json"));
+    ASSERT_TRUE(QFile::link(path(), linked));
+    EXPECT_EQ(ConfigFile::load(linked), noTyping);
 }
 
 // Each bad value costs only its own setting; the good values beside it stay.

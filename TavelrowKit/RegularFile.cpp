@@ -1,0 +1,72 @@
+#include "TavelrowKit/RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavelrow::RegularFile {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::optional<QByteArray> read(const QString &path, qint64 maxBytes)
+{
+    // Without O_NONBLOCK, opening a named pipe waits for a writer; with it the
+    // open returns at once and the type check below turns the pipe away.
+    const Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes)
+        return std::nullopt;
+
+    // The size is only a hint (the file may grow meanwhile): read up to one
+    // byte past the limit to notice.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 wanted = std::min<qint64>(sizeof chunk, maxBytes + 1 - bytes.size());
+        if (wanted <= 0)
+            break;
+        const ssize_t got = ::read(file.get(), chunk, static_cast<size_t>(wanted));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+    }
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace tavelrow::RegularFile
