@@ -4,6 +4,7 @@
 #include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/PrivateFiles.h"
 #include "TavelrowKit/RecordingJson.h"
+#include "TavelrowKit/RegularFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavelrow {
@@ -64,20 +67,11 @@ QString chosenFolderName(const QUuid &id, const QStringList &names)
     return chosen.isEmpty() ? canonical : chosen;
 }
 
-std::optional<QByteArray> readRegularFile(const QString &path)
-{
-    // A FIFO or device under a recording's name would block or never end.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 std::optional<Recording> readRecording(const QString &folder, const QUuid &expectedId)
 {
-    const auto bytes = readRegularFile(folder + QLatin1Char('/') + recordingFileName);
+    // A FIFO or device under a recording's name would block or never end.
+    const auto bytes = RegularFile::read(folder + QLatin1Char('/') + recordingFileName,
+                                         RecordingStore::maxRecordingFileBytes);
     if (!bytes)
         return std::nullopt;
     auto recording = RecordingJson::decode(*bytes);
@@ -88,9 +82,23 @@ std::optional<Recording> readRecording(const QString &folder, const QUuid &expec
     return recording;
 }
 
-bool isRegularFileNotLink(const QFileInfo &info)
+QByteArray nativePath(const QString &path)
 {
-    return info.isFile() && !info.isSymLink();
+    return QFile::encodeName(path);
+}
+
+// What is at the path itself; a link is a link, never what it points at.
+std::optional<mode_t> entryType(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(nativePath(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & S_IFMT;
+}
+
+bool isRealFolder(const QString &path)
+{
+    return entryType(path) == S_IFDIR;
 }
 
 void removeEntry(const QString &path)
@@ -166,8 +174,15 @@ QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingI
 {
     const QString images = imagesPath(recordingId);
     ensureDirectory(images);
+    // A link in the place of the images folder or of the picture would send
+    // the bytes over a file of the user's elsewhere.
+    if (!isRealFolder(images))
+        throw FileError(images, QStringLiteral("Is a link, not a folder"));
     const QString name = imageFileName(stepId);
-    PrivateFiles::writeAtomically(images + QLatin1Char('/') + name, png);
+    const QString path = images + QLatin1Char('/') + name;
+    if (const auto type = entryType(path); type && *type != S_IFREG)
+        throw FileError(path, QStringLiteral("Is not a regular file"));
+    PrivateFiles::writeAtomically(path, png);
     return name;
 }
 
@@ -215,18 +230,29 @@ std::optional<Recording> RecordingStore::load(const QUuid &id) const
 std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid &id) const
 {
     const auto path = imagePath(name, id);
-    if (!path || !QFileInfo(*path).isFile())
+    if (!path || !isRealFolder(imagesPath(id)) || entryType(*path) != S_IFREG)
         return std::nullopt;
     return Imaging::imageFromFile(*path);
 }
 
 void RecordingStore::removeImages(const QStringList &names, const QUuid &id) const
 {
+    // Names come from recording.json, so each is looked up inside the images
+    // folder opened once without following a link: a link there, or one
+    // swapped in meanwhile, cannot lead the removal elsewhere.
+    const int folder = ::open(nativePath(imagesPath(id)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
     for (const QString &name : names) {
-        const auto path = imagePath(name, id);
-        if (path && isRegularFileNotLink(QFileInfo(*path)))
-            QFile::remove(*path);
+        if (!isPlainFileName(name))
+            continue;
+        const QByteArray native = nativePath(name);
+        struct stat info {};
+        if (::fstatat(folder, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(folder, native.constData(), 0);
     }
+    ::close(folder);
 }
 
 void RecordingStore::deleteRecording(const QUuid &id) const
@@ -259,12 +285,19 @@ void RecordingStore::deleteRecording(const QUuid &id) const
 
 qint64 RecordingStore::folderSize(const QUuid &id) const
 {
+    // A recording folder that is a link (to "/", say) is not walked, and no
+    // link inside is followed: only the store's own files count.
+    const QString folder = folderPath(id);
+    if (!isRealFolder(folder))
+        return 0;
     qint64 total = 0;
-    QDirIterator it(folderPath(id), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        total += std::max<qint64>(0, it.fileInfo().size());
+        const QFileInfo &info = it.fileInfo();
+        if (info.isFile())
+            total += std::max<qint64>(0, info.size());
     }
     return total;
 }

@@ -23,10 +23,17 @@ namespace tavelrow {
 // save() also EncodingError); readers never throw.
 //
 // Picture names come from recording.json, which a user can edit, so only
-// plain file names are accepted: no folder parts, never "." or "..".
+// plain file names are accepted: no folder parts, never "." or "..". Pictures
+// are read, written and removed only in a real images folder, never through
+// a link in its place or in a picture's place.
 class RecordingStore {
 public:
     explicit RecordingStore(QString root);
+
+    // A recording of a thousand steps with long notes takes a few megabytes;
+    // a recording.json beyond this is no recording and is not read, so one
+    // huge file cannot stall the launch or fill memory.
+    static constexpr qint64 maxRecordingFileBytes = 32 * 1024 * 1024;
 
     QString root() const { return m_root; }
 
@@ -43,7 +50,8 @@ public:
     static void ensureDirectory(const QString &path);
 
     // Writes the PNG bytes, unchanged, as "step-<STEP ID>.png" and returns
-    // that name.
+    // that name. Refuses (FileError) when the images folder or that name is
+    // a link.
     QString saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const;
     // Writes recording.json atomically.
     void save(const Recording &recording) const;
@@ -62,7 +70,8 @@ public:
     // descends into folders it did not write. Nothing there is no error.
     void deleteRecording(const QUuid &id) const;
 
-    // Bytes of the files under the recording's folder; 0 when it is missing.
+    // Bytes of the regular files under the recording's folder, following no
+    // link; 0 when it is missing or itself a link.
     qint64 folderSize(const QUuid &id) const;
 
     // Not empty, not "." or "..", no "/" and no NUL.

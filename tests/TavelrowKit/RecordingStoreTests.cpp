@@ -264,3 +264,75 @@ TEST_F(RecordingStoreTest, FolderSizeAndUnreadablePictures)
     EXPECT_FALSE(store.loadImage("a.png", id)) << "not a picture";
     EXPECT_FALSE(store.loadImage("missing.png", id));
 }
+
+// An images folder, or a picture, that is a link to the user's own files:
+// nothing is read, written or removed through it.
+TEST_F(RecordingStoreTest, PicturesNeverGoThroughALink)
+{
+    const QString elsewhere = tmp.filePath("elsewhere");
+    writeFile(elsewhere + "/precious.png", png(Qt::red));
+    writeFile(elsewhere + "/notes.txt", "the user's notes");
+
+    const Recording linkedFolder = recordingAt(1);
+    store.save(linkedFolder);
+    ASSERT_TRUE(QFile::link(elsewhere, store.folderPath(linkedFolder.id) + "/images"));
+    store.removeImages({"precious.png"}, linkedFolder.id);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/precious.png")) << "removed through the folder link";
+    EXPECT_FALSE(store.loadImage("precious.png", linkedFolder.id));
+    EXPECT_THROW(store.saveImage(png(Qt::blue), linkedFolder.id, QUuid::createUuid()), FileError);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"notes.txt", "precious.png"}));
+
+    // A picture name in a real images folder that links out.
+    const Recording linkedPicture = recordingAt(2);
+    const QUuid stepId = QUuid::createUuid();
+    const QString images = store.imagesPath(linkedPicture.id);
+    const QString name = RecordingStore::imageFileName(stepId);
+    store.saveImage(png(Qt::green), linkedPicture.id, QUuid::createUuid());
+    ASSERT_TRUE(QFile::link(elsewhere + "/notes.txt", images + "/" + name));
+    EXPECT_THROW(store.saveImage(png(Qt::blue), linkedPicture.id, stepId), FileError);
+    QFile notes(elsewhere + "/notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the user's notes") << "written through the picture link";
+    EXPECT_TRUE(QFileInfo(images + "/" + name).isSymLink());
+    ASSERT_TRUE(QFile::link(elsewhere + "/precious.png", images + "/linked.png"));
+    EXPECT_FALSE(store.loadImage("linked.png", linkedPicture.id));
+}
+
+// A hand-made recording.json far beyond any real recording is not read.
+TEST_F(RecordingStoreTest, OversizedRecordingFileIsNotRead)
+{
+    const Recording recording = recordingAt(1);
+    store.save(recording);
+    const QString file = store.folderPath(recording.id) + "/recording.json";
+    const QByteArray json = RecordingJson::encode(recording);
+    const qint64 cap = RecordingStore::maxRecordingFileBytes;
+
+    // Trailing white space keeps the JSON valid at any length.
+    writeFile(file, json + QByteArray(cap - json.size(), ' '));
+    EXPECT_EQ(store.load(recording.id), recording) << "a file of exactly the limit is read";
+    writeFile(file, json + QByteArray(cap - json.size() + 1, ' '));
+    EXPECT_FALSE(store.load(recording.id));
+    EXPECT_TRUE(store.loadAll().isEmpty());
+}
+
+// Only regular files inside the real recording folder count; a link, even to
+// the root of the file system, is never walked.
+TEST_F(RecordingStoreTest, FolderSizeFollowsNoLink)
+{
+    const QString elsewhere = tmp.filePath("elsewhere");
+    writeFile(elsewhere + "/big.bin", QByteArray(5000, 'x'));
+    writeFile(elsewhere + "/images/a.png", QByteArray(7000, 'x'));
+
+    const QUuid linkedFolder = QUuid::createUuid();
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_TRUE(QFile::link(elsewhere, root + "/" + idText(linkedFolder)));
+    EXPECT_EQ(store.folderSize(linkedFolder), 0);
+
+    const QUuid id = QUuid::createUuid();
+    const QString folder = root + "/" + idText(id);
+    writeFile(folder + "/recording.json", QByteArray(1000, 'x'));
+    ASSERT_TRUE(QFile::link(elsewhere + "/images", folder + "/images"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/big.bin", folder + "/big.bin"));
+    ASSERT_TRUE(QFile::link("/", folder + "/root"));
+    EXPECT_EQ(store.folderSize(id), 1000);
+}
