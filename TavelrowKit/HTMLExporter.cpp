@@ -2,6 +2,7 @@
 
 #include "TavelrowKit/ExportNaming.h"
 #include "TavelrowKit/ExportPictures.h"
+#include "TavelrowKit/ExportText.h"
 #include "TavelrowKit/FileError.h"
 #include "TavelrowKit/Recording.h"
 
@@ -108,7 +109,9 @@ QString escape(const QString &text)
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
         case '\'': out += QStringLiteral("&#39;"); break;
-        default: out += c;
+        default:
+            if (!ExportText::isStrayControl(c))
+                out += c;
         }
     }
     return out;

@@ -92,6 +92,23 @@ TEST(HTMLExporter, EscapesTheFiveSpecialCharacters)
     }
 }
 
+// Control characters have no place in a web page: NUL and the other C0
+// controls go; tab and line breaks stay.
+TEST(HTMLExporter, DropsControlCharacters)
+{
+    const struct {
+        QString text;
+        QString escaped;
+    } cases[] = {
+        {QString::fromUtf8("a\0b", 3), QStringLiteral("ab")},
+        {QStringLiteral("\x01\x07\x08\x0b\x0c\x1b[31m\x1f<"), QStringLiteral("[31m&lt;")},
+        {QStringLiteral("tab\tline\nreturn\r"), QStringLiteral("tab\tline\nreturn\r")},
+        {QString::fromUtf8("\x7f\u00a0\u200b"), QString::fromUtf8("\x7f\u00a0\u200b")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HTMLExporter::escape(c.text), c.escaped) << c.text.toStdString();
+}
+
 TEST(HTMLExporter, PageOfASmallRecordingWithInlinedMarkedPictures)
 {
     const Recording recording = smallRecording();
