@@ -2,7 +2,9 @@
 
 #include "TavelrowKit/ExportNaming.h"
 #include "TavelrowKit/ExportPictures.h"
+#include "TavelrowKit/ExportText.h"
 #include "TavelrowKit/FileError.h"
+#include "TavelrowKit/MarkdownText.h"
 #include "TavelrowKit/PrivateFiles.h"
 #include "TavelrowKit/Recording.h"
 
@@ -21,6 +23,8 @@ QString backslashBefore(const QString &text, QStringView special)
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (QChar c : text) {
+        if (ExportText::isStrayControl(c))
+            continue;
         if (special.contains(c))
             out.append(QLatin1Char('\\'));
         out.append(c);
@@ -65,24 +69,25 @@ QString escape(const QString &text)
 QString markdown(const Recording &recording, const QHash<QUuid, QString> &picturePaths)
 {
     QString md;
-    md += QStringLiteral("# ") + escape(recording.displayTitle()) + QStringLiteral("\n\n_")
+    md += QStringLiteral("# ") + escape(MarkdownText::oneLine(recording.displayTitle())) + QStringLiteral("\n\n_")
         + escape(ExportNaming::subtitle(recording)) + QStringLiteral("_\n");
 
     for (qsizetype index = 0; index < recording.steps.size(); ++index) {
         const Step &step = recording.steps[index];
         const QString number = QString::number(index + 1);
-        md += QStringLiteral("\n## ") + number + QStringLiteral(". ") + escape(step.caption)
+        const QString caption = MarkdownText::oneLine(step.caption);
+        md += QStringLiteral("\n## ") + number + QStringLiteral(". ") + escape(caption)
             + QStringLiteral("\n");
         if (step.kind == StepKind::typing)
             md += QStringLiteral("\n_Typed text (what was typed isn't recorded)._\n");
         const QString note = step.note.trimmed();
         if (!note.isEmpty())
-            md += QStringLiteral("\n") + escapeNote(note) + QStringLiteral("\n");
+            md += QStringLiteral("\n") + MarkdownText::keptInNote(escapeNote(note)) + QStringLiteral("\n");
         const auto path = picturePaths.constFind(step.id);
         if (path != picturePaths.constEnd()) {
             QString target = *path;
             target.replace(QLatin1Char(' '), QStringLiteral("%20"));
-            md += QStringLiteral("\n![Step ") + number + QStringLiteral(": ") + altText(step.caption)
+            md += QStringLiteral("\n![Step ") + number + QStringLiteral(": ") + altText(caption)
                 + QStringLiteral("](") + target + QStringLiteral(")\n");
         }
     }

@@ -61,6 +61,24 @@ TEST(MarkdownExporter, EscapesTheTenMarkupCharacters)
     }
 }
 
+// NUL and the other C0 controls never reach the file; tab and line breaks
+// are left to the rules of each place.
+TEST(MarkdownExporter, DropsControlCharacters)
+{
+    const QString controls = QString::fromUtf8("\0\x01\x08\x0b\x0c\x1b\x1f", 7);
+    EXPECT_EQ(MarkdownExporter::escape("a" + controls + "b\t*"), QStringLiteral("ab\t\\*"));
+
+    Recording recording(QUuid::createUuid(), "Title" + controls, Date{0});
+    recording.steps = {exportfixture::step(StepKind::click, "Click" + controls + " OK",
+                                           "note" + controls + "\ttext", QStringLiteral("p.png"))};
+    const QString md = MarkdownExporter::markdown(recording, {{recording.steps[0].id, "images/step-01.png"}});
+    for (const QChar c : controls)
+        EXPECT_FALSE(md.contains(c)) << "U+" << int(c.unicode());
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Title\n"))) << md.toStdString();
+    EXPECT_TRUE(md.contains(QStringLiteral("\n## 1. Click OK\n\nnote\ttext\n\n![Step 1: Click OK]")))
+        << md.toStdString();
+}
+
 TEST(MarkdownExporter, DocumentOfASmallRecording)
 {
     const Recording recording = smallRecording();
