@@ -23,12 +23,6 @@ bool isBlankOrDot(char32_t c)
     return c == U'.' || QChar::isSpace(c);
 }
 
-// Spaces and tabs only: what is trimmed again after a cut.
-bool isBlank(char32_t c)
-{
-    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
-}
-
 template <typename Pred>
 QString trimmed(const QString &text, Pred drop)
 {
@@ -76,10 +70,12 @@ QString fileName(const QString &title)
 
     name = trimmed(name, isBlankOrDot);
 
+    // A cut can leave a blank or a dot at the end again; those go as well, as
+    // at the ends of a short title.
     const qsizetype length = name.size();
     name = cut(name, maxFileNameCharacters, maxFileNameBytes);
     if (name.size() != length)
-        name = trimmed(name, isBlank);
+        name = trimmed(name, isBlankOrDot);
 
     return name.isEmpty() ? QStringLiteral("Steps") : name;
 }

@@ -83,9 +83,14 @@ TEST(ExportNaming, FileNameFromTitle)
         {QString::fromUtf8("\u0085next line\u0085"), QStringLiteral("next line")},
         // Blanks other than the space are trimmed too.
         {QString::fromUtf8("\u00A0\u3000wide\u2003"), QStringLiteral("wide")},
-        // Cut to 80 characters; a space the cut leaves goes, a dot stays.
+        // Cut to 80 characters; a space or dot the cut leaves at the end goes
+        // too, as it would at either end of a shorter title.
         {a79 + QStringLiteral(" ") + repeated(QStringLiteral("b"), 20), a79},
-        {a79 + QStringLiteral(".") + repeated(QStringLiteral("b"), 20), a79 + QStringLiteral(".")},
+        {a79 + QStringLiteral(".") + repeated(QStringLiteral("b"), 20), a79},
+        {a79 + QStringLiteral("..b"), a79},
+        {a79.left(77) + QStringLiteral(". .") + QStringLiteral("b"), a79.left(77)},
+        {QStringLiteral("a.") + repeated(QStringLiteral("b"), 77) + QStringLiteral(".c"),
+         QStringLiteral("a.") + repeated(QStringLiteral("b"), 77)},
         {repeated(QStringLiteral("x"), 80), repeated(QStringLiteral("x"), 80)},
         // Characters are what the user sees: an accent does not count.
         {repeated(QStringLiteral("e\u0301"), 100), repeated(QStringLiteral("e\u0301"), 80)},
