@@ -215,7 +215,10 @@ void SetupPage::makePermissionCards()
     // The X server lets any client read the screen: there is nothing to
     // ask for, only a session where it cannot work to explain.
     m_screenRecording = new PermissionCard(QStringLiteral("Screen Recording"),
-                                           QStringLiteral("macwindow.badge.plus"), 6, this);
+                                           QStringLiteral("macwindow.badge.plus"),
+                                           // Two lines more than the other card: this explanation
+                                           // also says what a screen picture can show on X11.
+                                           8, this);
     m_screenRecording->setExplanation(screenRecordingExplanation());
     m_screenRecording->setMissingNote(screenRecordingMissingNote(isWaylandSession()));
     m_screenRecording->setSteps(screenRecordingSteps());

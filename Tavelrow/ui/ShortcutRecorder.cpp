@@ -164,7 +164,7 @@ void ShortcutRecorder::refresh()
     } else {
         setTextIfDifferent(m_button, shortcut.linuxText());
         m_button->setAccessibleName(QStringLiteral("Shortcut: ") + shortcut.linuxText());
-        m_button->setPalette(palette());
+        m_button->setPalette(QPalette()); // back to the inherited palette
     }
     m_standard->setVisible(!m_waiting && shortcut != Shortcut::standard());
 }
