@@ -47,6 +47,9 @@ public:
     virtual bool watchKeys(KeyHandler handler) = 0;
     // Stops both; nothing is reported afterwards.
     virtual void stopWatching() = 0;
+    // Hands over, before it returns, every watched press the display made
+    // before this call and that is still on its way.
+    virtual void catchUp() {}
 };
 
 // Watches the X display named by DISPLAY through XInput2 raw events, on a

@@ -9,12 +9,6 @@ SessionDesktopPort::SessionDesktopPort(DesktopServices &services)
 {
 }
 
-SessionDesktopPort &SessionDesktopPort::shared()
-{
-    static SessionDesktopPort *const port = new SessionDesktopPort(*new DesktopServices);
-    return *port;
-}
-
 void SessionDesktopPort::revealInFileManager(const QString &path)
 {
     m_services.reveal(path);

@@ -12,10 +12,6 @@ class SessionDesktopPort final : public DesktopPort {
 public:
     explicit SessionDesktopPort(DesktopServices &services);
 
-    // The one instance of the process. Created on first use and never
-    // destroyed.
-    static SessionDesktopPort &shared();
-
     void revealInFileManager(const QString &path) override;
     void openUrl(const QUrl &url) override;
 

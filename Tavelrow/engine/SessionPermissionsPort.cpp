@@ -1,18 +1,12 @@
 #include "Tavelrow/engine/SessionPermissionsPort.h"
 
-#include "platform/x11/SessionPermissions.h"
+#include "platform/Permissions.h"
 
 namespace tavelrow {
 
 SessionPermissionsPort::SessionPermissionsPort(Permissions &permissions)
     : m_permissions(permissions)
 {
-}
-
-SessionPermissionsPort &SessionPermissionsPort::shared()
-{
-    static SessionPermissionsPort *const port = new SessionPermissionsPort(*new SessionPermissions);
-    return *port;
 }
 
 bool SessionPermissionsPort::accessibilityTrusted(bool prompt)

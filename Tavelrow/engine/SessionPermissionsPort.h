@@ -12,10 +12,6 @@ class SessionPermissionsPort final : public PermissionsPort {
 public:
     explicit SessionPermissionsPort(Permissions &permissions);
 
-    // The one instance of the process, over the X display and the
-    // accessibility bus. Created on first use and never destroyed.
-    static SessionPermissionsPort &shared();
-
     // With `prompt` (an explicit request of the user) accessibility is
     // switched on first; it is never switched on otherwise.
     bool accessibilityTrusted(bool prompt) override;

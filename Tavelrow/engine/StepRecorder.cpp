@@ -59,6 +59,7 @@ bool StepRecorder::start()
         || !m_services.permissions.screenCaptureAllowed())
         return false;
     m_typing.reset();
+    m_lastPress.reset();
     m_watchingMouse = m_services.input.watchMouse([this](const MouseDown &down) { mousePressed(down); });
     if (m_recordTyping)
         m_watchingKeys = m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
@@ -72,6 +73,13 @@ void StepRecorder::stop()
     m_watchingMouse = false;
     m_watchingKeys = false;
     m_typing.reset();
+}
+
+std::optional<Date> StepRecorder::lastPressDate()
+{
+    if (isWatching())
+        m_services.input.catchUp();
+    return m_lastPress;
 }
 
 void StepRecorder::afterQueuedJobs(std::function<void()> then)
@@ -98,6 +106,7 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     // the same field after a click makes a new typing step.
     m_typing.reset();
     const Date time = m_services.clock();
+    m_lastPress = time;
 
     // Our own windows are never recorded, and never asked for their
     // controls: the accessibility bridge of this process would have to

@@ -64,6 +64,12 @@ public:
     void stop() override;
     void afterQueuedJobs(std::function<void()> then) override;
 
+    // When the latest mouse press since the last start came in, whichever
+    // window it went to (ours included); presses the display made before
+    // this call and still on their way are taken in first. The tray menu
+    // stops a recording with the press that opened it.
+    std::optional<Date> lastPressDate();
+
     bool isWatching() const { return m_watchingMouse || m_watchingKeys; }
     int maxWidth() const { return m_maxWidth; }
     bool recordTyping() const { return m_recordTyping; }
@@ -94,6 +100,7 @@ private:
     bool m_watchingMouse = false;
     bool m_watchingKeys = false;
     TypingTracker m_typing;
+    std::optional<Date> m_lastPress;
     JobChain m_jobs;
 };
 

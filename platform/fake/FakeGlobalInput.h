@@ -2,6 +2,8 @@
 
 #include "platform/GlobalInput.h"
 
+#include <vector>
+
 namespace tavelrow {
 
 // Presses made up by a test. A press is handed to the handler at once when
@@ -42,6 +44,18 @@ public:
             m_mouse(down);
     }
 
+    // A press the display has made but not handed over yet: it arrives at
+    // the next catchUp().
+    void pressOnItsWay(const MouseDown &down) { m_onItsWay.push_back(down); }
+
+    void catchUp() override
+    {
+        std::vector<MouseDown> waiting;
+        waiting.swap(m_onItsWay);
+        for (const MouseDown &down : waiting)
+            press(down);
+    }
+
     void press(const KeyDown &down)
     {
         if (m_keys)
@@ -51,6 +65,7 @@ public:
 private:
     MouseHandler m_mouse;
     KeyHandler m_keys;
+    std::vector<MouseDown> m_onItsWay;
 };
 
 } // namespace tavelrow

@@ -86,6 +86,16 @@ void X11InputReader::select(bool mouse, bool keys, ClickLimits limits, quint64 g
     QTimer::singleShot(0, this, &X11InputReader::readEvents);
 }
 
+void X11InputReader::catchUp()
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    xcb_connection_t *c = m_connection->get();
+    // The reply comes after every event the server sent before it.
+    reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    readEvents();
+}
+
 void X11InputReader::readEvents()
 {
     if (!m_connection || !m_connection->isValid())

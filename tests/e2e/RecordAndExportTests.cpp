@@ -12,6 +12,7 @@
 #include "platform/DesktopEntries.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/DesktopHelpers.h"
 #include "support/LiveSession.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_TRUE(fileManagerBus.registerService("org.freedesktop.FileManager1"));
 
         model = std::make_unique<AppModel>(data.filePath("Recordings"), data.filePath("config.json"));
-        model->setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &SessionPermissionsPort::shared(),
+        model->setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissionsPort,
                          &desktop});
         model->setExportChooser([this](const ExportPanel &panel) -> std::optional<QString> {
             return out.filePath(panel.proposedName);
@@ -146,6 +147,8 @@ protected:
         return true;
     }};
     SessionDesktopPort desktop{services};
+    SessionPermissions permissions;
+    SessionPermissionsPort permissionsPort{permissions};
     std::unique_ptr<AppModel> model;
 };
 

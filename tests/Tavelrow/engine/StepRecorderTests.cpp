@@ -196,6 +196,31 @@ TEST_F(StepRecorderTest, QueuedJobsStillDeliverAfterStopButNewPressesDoNot)
     EXPECT_TRUE(delivered[0].step);
 }
 
+TEST_F(StepRecorderTest, TheLastPressIsWhenAnyMousePressCameInPressesOnTheirWayIncluded)
+{
+    EXPECT_FALSE(recorder.lastPressDate()) << "nothing before the first start";
+    ASSERT_TRUE(recorder.start());
+    EXPECT_FALSE(recorder.lastPressDate());
+
+    now = Date{700000010.0};
+    click({100, 100});
+    EXPECT_EQ(recorder.lastPressDate(), now);
+    now = Date{700000015.0};
+    type(2);
+    EXPECT_EQ(recorder.lastPressDate(), Date{700000010.0}) << "keys are no presses of the mouse";
+
+    // A press on our own window (the tray icon) counts too, and one the
+    // display made but has not handed over yet is taken in first.
+    now = Date{700000020.0};
+    input.pressOnItsWay(MouseDown{MouseDown::Button::Left, 1, {1100, 100}, 0, true});
+    EXPECT_EQ(recorder.lastPressDate(), now);
+
+    recorder.stop();
+    EXPECT_EQ(recorder.lastPressDate(), now) << "kept until the next start";
+    ASSERT_TRUE(recorder.start());
+    EXPECT_FALSE(recorder.lastPressDate());
+}
+
 TEST_F(StepRecorderTest, WaitingWithNothingQueuedReturnsAtOnce)
 {
     bool ran = false;

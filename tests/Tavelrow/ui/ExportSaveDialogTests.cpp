@@ -1,4 +1,4 @@
-#include "Tavelrow/engine/ExportSaveDialog.h"
+#include "Tavelrow/ui/ExportSaveDialog.h"
 
 #include <QFileDialog>
 #include <QLabel>
