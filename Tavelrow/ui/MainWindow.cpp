@@ -1,0 +1,36 @@
+#include "Tavelrow/ui/MainWindow.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/AppActions.h"
+
+#include <QLabel>
+
+namespace tavelrow {
+
+MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
+    : QMainWindow(parent), m_model(model), m_actions(actions)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tavelrow"));
+    setMinimumSize(minimumWindowSize);
+    // The window's own shortcuts for the shared commands; the menu bar shows
+    // them too once it is installed.
+    addActions({actions.toggleRecording, actions.openMain, actions.openSetup, actions.quit});
+    setCentralWidget(makeContent());
+}
+
+QWidget *MainWindow::makeContent()
+{
+    auto *placeholder = new QLabel(QStringLiteral("Tavelrow"), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    return placeholder;
+}
+
+QSize MainWindow::firstSize(const QRect &availableScreen)
+{
+    if (!availableScreen.isValid())
+        return firstWindowSize;
+    return firstWindowSize.boundedTo(availableScreen.size()).expandedTo(minimumWindowSize);
+}
+
+} // namespace tavelrow

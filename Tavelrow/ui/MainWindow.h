@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace tavelrow {
+
+class AppActions;
+class AppModel;
+
+// The program's one window, titled "Tavelrow": the frame around the
+// recordings and pages. Closing it only hides it; the program goes on in
+// the tray (a live recording included).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize minimumWindowSize{960, 620};
+    static constexpr QSize firstWindowSize{1180, 780};
+
+    MainWindow(AppModel &model, AppActions &actions, QWidget *parent = nullptr);
+
+    AppActions &actions() const { return m_actions; }
+
+    // The first size, made smaller where the screen's free area is smaller
+    // (never below the minimum size).
+    static QSize firstSize(const QRect &availableScreen);
+
+private:
+    QWidget *makeContent();
+
+    AppModel &m_model;
+    AppActions &m_actions;
+};
+
+} // namespace tavelrow

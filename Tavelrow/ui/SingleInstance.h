@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace tavelrow {
+
+// One running program per user and data folder. The first launch holds a
+// lock file and listens on a local socket; a later launch finds the lock
+// taken, asks the running one to show its window, and ends, so two
+// processes never write the same files.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        first,       // this process runs the program
+        handedOver,  // the running one was asked to show its window
+        failed,      // another one runs but did not answer
+    };
+
+    // `key` names the lock and the socket inside `folder` (a folder only
+    // this user can write, such as the runtime folder).
+    SingleInstance(const QString &folder, const QString &key, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The lock and socket for this program and its data folder, in the
+    // user's runtime folder.
+    static std::unique_ptr<SingleInstance> forDataFolder(const QString &dataFolder,
+                                                         QObject *parent = nullptr);
+
+    // Takes the lock or hands over; waits at most `timeoutMs` for a running
+    // instance that is still starting up.
+    Outcome claim(int timeoutMs = 5000);
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+signals:
+    // A later launch asked for the window.
+    void activationRequested();
+
+private:
+    bool listen();
+    bool askRunningInstance(int timeoutMs);
+
+    QString m_folder;
+    QString m_key;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace tavelrow

@@ -1,0 +1,64 @@
+#include "Tavelrow/ui/TrayIcon.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/TrayIconArt.h"
+#include "Tavelrow/ui/TrayMenu.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace tavelrow {
+
+TrayIcon::TrayIcon(AppModel &model, TrayMenu &menu, QObject *parent)
+    : QObject(parent), m_model(model), m_menu(menu), m_tray(new QSystemTrayIcon(this))
+{
+    m_tray->setContextMenu(menu.menu());
+    // A left click opens the same menu as a right click.
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        QMenu *menu = m_menu.menu();
+        if (menu->isVisible())
+            return;
+        const QRect icon = m_tray->geometry();
+        menu->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
+    });
+    for (auto changed : {&AppModel::isRecordingChanged, &AppModel::recordingsChanged,
+                         &AppModel::liveIDChanged, &AppModel::accessibilityChanged,
+                         &AppModel::screenRecordingChanged, &AppModel::configChanged})
+        connect(&model, changed, this, &TrayIcon::update);
+    update();
+}
+
+bool TrayIcon::isAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::show()
+{
+    m_tray->show();
+}
+
+QString TrayIcon::toolTip() const
+{
+    return m_tray->toolTip();
+}
+
+void TrayIcon::update()
+{
+    const int value = m_model.isRecording() ? m_model.liveStepCount() : -1;
+    if (value != m_shown) {
+        m_shown = value;
+        auto found = m_icons.find(value);
+        if (found == m_icons.end())
+            found = m_icons.insert(value, TrayIconArt::icon(value >= 0, value));
+        m_tray->setIcon(*found);
+    }
+    const QString tip = QStringLiteral("Tavelrow: ") + m_model.statusLine();
+    if (m_tray->toolTip() != tip)
+        m_tray->setToolTip(tip);
+}
+
+} // namespace tavelrow

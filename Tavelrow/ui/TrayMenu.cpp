@@ -1,0 +1,117 @@
+#include "Tavelrow/ui/TrayMenu.h"
+
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/engine/WindowOpener.h"
+#include "Tavelrow/ui/AppActions.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tavelrow {
+
+TrayMenu::TrayMenu(AppModel &model, AppActions &actions, PressMoment pressMoment, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_pressMoment(std::move(pressMoment))
+    , m_menu(new QMenu)
+{
+    m_menu->setObjectName(QStringLiteral("trayMenu"));
+    // Text lines: shown, never chosen.
+    m_status = m_menu->addAction(QString());
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setEnabled(false);
+    m_notice = m_menu->addAction(QString());
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setEnabled(false);
+    m_menu->addSeparator();
+
+    m_stop = m_menu->addAction(QString());
+    m_stop->setObjectName(QStringLiteral("stopRecording"));
+    m_discard = m_menu->addAction(QStringLiteral("Discard This Recording"));
+    m_discard->setObjectName(QStringLiteral("discardRecording"));
+    m_start = m_menu->addAction(QString());
+    m_start->setObjectName(QStringLiteral("startRecording"));
+    m_menu->addSeparator();
+
+    m_recent = new QMenu(QStringLiteral("Recent Recordings"), m_menu);
+    m_recent->setObjectName(QStringLiteral("recentRecordings"));
+    m_menu->addMenu(m_recent);
+    m_menu->addAction(actions.openMain);
+    m_menu->addAction(actions.openSetup);
+    m_menu->addAction(actions.openHelp);
+    m_menu->addSeparator();
+    m_menu->addAction(actions.checkForUpdates);
+    m_menu->addAction(actions.moreApps);
+    m_menu->addSeparator();
+    m_menu->addAction(actions.quit);
+
+    connect(m_stop, &QAction::triggered, this, [this] { m_model.stopRecording(m_openedAt); });
+    connect(m_discard, &QAction::triggered, this, [this] { m_model.discardRecording(); });
+    connect(m_start, &QAction::triggered, this, [this] { m_model.startRecording(); });
+    connect(m_menu, &QMenu::aboutToShow, this, &TrayMenu::aboutToShow);
+
+    for (auto changed : {&AppModel::isRecordingChanged, &AppModel::recordingsChanged,
+                         &AppModel::liveIDChanged, &AppModel::accessibilityChanged,
+                         &AppModel::screenRecordingChanged, &AppModel::configChanged,
+                         &AppModel::lastNoticeChanged})
+        connect(&model, changed, this, &TrayMenu::updateState);
+    connect(&model, &AppModel::recordingsChanged, this, &TrayMenu::updateRecent);
+    updateState();
+    updateRecent();
+}
+
+TrayMenu::~TrayMenu()
+{
+    delete m_menu;
+}
+
+void TrayMenu::aboutToShow()
+{
+    const Date shown = m_model.now();
+    const std::optional<Date> press = m_pressMoment ? m_pressMoment() : std::nullopt;
+    // The press that opened the menu, when one came just before; a press
+    // taken in after this moment is dropped by the moment itself.
+    if (press && *press <= shown && shown.secondsSinceReference - press->secondsSinceReference <= openingPressWindow)
+        m_openedAt = press;
+    else
+        m_openedAt = shown;
+}
+
+void TrayMenu::updateState()
+{
+    const bool recording = m_model.isRecording();
+    const QString shortcut = m_model.config().recordShortcut.linuxText();
+    m_status->setText(AppActions::menuText(m_model.statusLine()));
+    const std::optional<QString> &notice = m_model.lastNotice();
+    m_notice->setText(notice ? AppActions::menuText(*notice) : QString());
+    m_notice->setVisible(notice.has_value());
+    m_stop->setText(AppActions::menuText(QStringLiteral("Stop Recording  ") + shortcut));
+    m_start->setText(AppActions::menuText(QStringLiteral("Start Recording  ") + shortcut));
+    m_stop->setVisible(recording);
+    m_discard->setVisible(recording);
+    m_start->setVisible(!recording);
+}
+
+void TrayMenu::updateRecent()
+{
+    m_recent->clear();
+    const QList<Recording> &recordings = m_model.recordings();
+    for (qsizetype i = 0; i < recordings.size() && i < recentLimit; ++i) {
+        const Recording &recording = recordings.at(i);
+        QAction *item = m_recent->addAction(AppActions::menuText(
+            recording.displayTitle() + QStringLiteral(" (") + recording.stepCountText() + QLatin1Char(')')));
+        const QUuid id = recording.id;
+        connect(item, &QAction::triggered, this, [this, id] {
+            const std::optional<Recording> chosen = m_model.recordingWithID(id);
+            if (!chosen)
+                return;
+            m_model.setPane(Pane::recording(id));
+            m_model.setSelectedStep(chosen->steps.isEmpty() ? std::nullopt
+                                                            : std::optional(chosen->steps.first().id));
+            openMainWindow();
+        });
+    }
+    m_recent->menuAction()->setVisible(!recordings.isEmpty());
+}
+
+} // namespace tavelrow

@@ -1,0 +1,84 @@
+// The program: builds the real services, hands them to the model, and puts
+// up the tray icon; the main window opens on request.
+#include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/engine/AppPaths.h"
+#include "Tavelrow/engine/Hotkeys.h"
+#include "Tavelrow/engine/SessionDesktopPort.h"
+#include "Tavelrow/engine/SessionPermissionsPort.h"
+#include "Tavelrow/engine/StepRecorder.h"
+#include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/AppDelegate.h"
+#include "Tavelrow/ui/ExportSaveDialog.h"
+#include "Tavelrow/ui/MainWindow.h"
+#include "Tavelrow/ui/MainWindowOpener.h"
+#include "Tavelrow/ui/SingleInstance.h"
+#include "Tavelrow/ui/TrayIcon.h"
+#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/Updater.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/x11/SessionPermissions.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+using namespace tavelrow;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(TAVELROW_DISPLAY_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(TAVELROW_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(TAVELROW_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavelrow/app/tavelrow.svg")));
+    // Closing the window never ends the program, nor a live recording.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second launch shows the running program's window and ends.
+    const std::unique_ptr<SingleInstance> instance = SingleInstance::forDataFolder(AppPaths::dataFolder());
+    switch (instance->claim()) {
+    case SingleInstance::Outcome::first:
+        break;
+    case SingleInstance::Outcome::handedOver:
+        return 0;
+    case SingleInstance::Outcome::failed:
+        std::fprintf(stderr, "Tavelrow is already running but did not answer. Lock: %s\n",
+                     qPrintable(instance->lockPath()));
+        return 1;
+    }
+
+    SessionPermissions permissions;
+    SessionPermissionsPort permissionsPort(permissions);
+    DesktopServices desktop;
+    SessionDesktopPort desktopPort(desktop);
+    AppModel &model = AppModel::shared();
+    model.setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissionsPort, &desktopPort});
+
+    AppActions actions(model);
+    Updater updater(Updater::builtInSettings(), [&](const QUrl &page) { desktop.openUrl(page); });
+    if (updater.canCheck())
+        actions.setUpdateCheck([&] { updater.checkForUpdates(); });
+    MainWindowOpener opener([&] { return new MainWindow(model, actions); });
+    opener.install();
+    model.setExportChooser([&](const ExportPanel &panel) {
+        MainWindow *window = opener.window();
+        return ExportSaveDialog::choose(panel, window && window->isVisible() ? window : nullptr);
+    });
+
+    AppDelegate delegate(model);
+    delegate.connectQuitSources();
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::reopen);
+    delegate.launch();
+
+    TrayMenu trayMenu(model, actions, [] { return StepRecorder::shared().lastPressDate(); });
+    TrayIcon tray(model, trayMenu);
+    const bool trayShown = TrayIcon::isAvailable();
+    if (trayShown)
+        tray.show();
+    delegate.trayIsUp(trayShown);
+
+    const int status = app.exec();
+    delegate.willTerminate();
+    return status;
+}

@@ -1,0 +1,248 @@
+// The program's shell offscreen: shared commands, the main window and its
+// opener, launch and quit hooks, the single-instance hand-over and the quit
+// signals.
+#include "AppModelFixture.h"
+
+#include "Tavelrow/engine/WindowOpener.h"
+#include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/AppDelegate.h"
+#include "Tavelrow/ui/MainWindow.h"
+#include "Tavelrow/ui/MainWindowOpener.h"
+#include "Tavelrow/ui/QuitSignals.h"
+#include "Tavelrow/ui/SingleInstance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <csignal>
+
+namespace tavelrow::testing {
+namespace {
+
+class ShellTest : public AppModelTest {
+protected:
+    void TearDown() override
+    {
+        windowOpener() = nullptr;
+        AppModelTest::TearDown();
+    }
+};
+
+TEST_F(ShellTest, TheRecordingToggleFollowsTheModel)
+{
+    permissions.accessibility = permissions.screenCapture = true;
+    model().loadAtLaunch();
+    AppActions actions(model());
+    EXPECT_EQ(actions.toggleRecording->text(), "Start Recording");
+    EXPECT_EQ(actions.toggleRecording->shortcut(), QKeySequence("Ctrl+Shift+R"));
+    actions.toggleRecording->trigger();
+    EXPECT_TRUE(model().isRecording());
+    EXPECT_EQ(actions.toggleRecording->text(), "Stop Recording");
+    recorder.step(makeStep());
+    actions.toggleRecording->trigger();
+    EXPECT_FALSE(model().isRecording());
+    EXPECT_EQ(actions.toggleRecording->text(), "Start Recording");
+    EXPECT_EQ(model().lastNotice(), "Recorded 1 step.");
+}
+
+TEST_F(ShellTest, UpdateAndMoreAppsCommandsShowOnlyWithSomethingToRun)
+{
+    AppActions actions(model());
+    EXPECT_FALSE(actions.checkForUpdates->isVisible());
+    EXPECT_FALSE(actions.moreApps->isVisible());
+    int checks = 0, windows = 0;
+    actions.setUpdateCheck([&] { ++checks; });
+    actions.setMoreAppsWindow([&] { ++windows; });
+    EXPECT_TRUE(actions.checkForUpdates->isVisible());
+    EXPECT_TRUE(actions.moreApps->isVisible());
+    actions.checkForUpdates->trigger();
+    actions.moreApps->trigger();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(windows, 1);
+    actions.setUpdateCheck({});
+    EXPECT_FALSE(actions.checkForUpdates->isVisible());
+    EXPECT_EQ(AppActions::menuText("Fish & Chips && more"), "Fish && Chips &&&& more");
+}
+
+TEST_F(ShellTest, TheOpenerMakesOneWindowAndBringsItBack)
+{
+    AppActions actions(model());
+    int made = 0;
+    MainWindowOpener opener([&] {
+        ++made;
+        return new MainWindow(model(), actions);
+    });
+    opener.install();
+    EXPECT_FALSE(opener.window()) << "nothing is made before it is asked for";
+
+    openMainWindow();
+    ASSERT_TRUE(opener.window());
+    MainWindow *window = opener.window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Tavelrow");
+    EXPECT_EQ(window->minimumSize(), QSize(960, 620));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    actions.openSetup->trigger();
+    EXPECT_EQ(opener.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(model().pane(), Pane::setup());
+    window->showMinimized();
+    openMainWindow();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(made, 1);
+}
+
+TEST(MainWindowSize, TheFirstSizeFitsTheScreenButNotBelowTheMinimum)
+{
+    const struct {
+        QRect screen;
+        QSize expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1080), QSize(1180, 780)},
+        {QRect(0, 32, 1280, 720), QSize(1180, 720)},
+        {QRect(0, 0, 1024, 700), QSize(1024, 700)},
+        {QRect(0, 0, 800, 600), QSize(960, 620)},
+        {QRect(), QSize(1180, 780)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MainWindow::firstSize(c.screen), c.expected) << c.screen.width() << "x" << c.screen.height();
+}
+
+TEST_F(ShellTest, TheQuitWorkRunsOnceInItsOrder)
+{
+    permissions.accessibility = permissions.screenCapture = true;
+    model().loadAtLaunch();
+    ASSERT_TRUE(hotkey.active);
+    AppDelegate delegate(model());
+    model().startRecording();
+    recorder.step(makeStep());
+    const QUuid id = *model().liveID();
+    model().renameRecording(id, "Renamed at the last moment");
+    ASSERT_TRUE(model().hasPendingSave(id));
+    const int stops = recorder.stopCount;
+
+    delegate.willTerminate();
+    EXPECT_FALSE(recorder.watching);
+    EXPECT_EQ(recorder.stopCount, stops + 1);
+    EXPECT_FALSE(hotkey.active);
+    EXPECT_FALSE(model().hasPendingSave(id));
+    ASSERT_TRUE(disk().load(id));
+    EXPECT_EQ(disk().load(id)->title, "Renamed at the last moment");
+    EXPECT_TRUE(model().isRecording()) << "a live recording is not finished";
+
+    const int unregisters = hotkey.unregisterCount;
+    delegate.willTerminate();
+    EXPECT_EQ(recorder.stopCount, stops + 1);
+    EXPECT_EQ(hotkey.unregisterCount, unregisters);
+}
+
+TEST_F(ShellTest, TheEndOfTheEventLoopRunsTheQuitWork)
+{
+    model();
+    AppDelegate delegate(model());
+    delegate.connectQuitSources();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(delegate.hasTerminated());
+}
+
+TEST_F(ShellTest, AtLaunchTheWindowOpensOnTheFirstLaunchOrWithoutATray)
+{
+    const struct {
+        bool onboardingDone;
+        bool trayShown;
+        bool opens;
+        std::optional<Pane> pane;
+    } cases[] = {
+        {false, true, true, Pane::setup()},
+        {false, false, true, Pane::setup()},
+        {true, true, false, Pane::help()},
+        {true, false, true, Pane::help()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.onboardingDone << c.trayShown);
+        dropModel();
+        TavelrowConfig config;
+        config.onboardingDone = c.onboardingDone;
+        model().setConfig(config);
+        model().setPane(Pane::help());
+        int opened = 0;
+        windowOpener() = [&](const QString &) { ++opened; };
+        AppDelegate delegate(model());
+        delegate.trayIsUp(c.trayShown);
+        EXPECT_EQ(opened, c.opens ? 1 : 0);
+        EXPECT_EQ(model().pane(), c.pane);
+    }
+}
+
+TEST(SingleInstance, ALaterLaunchHandsOverAndTheFirstIsAskedForItsWindow)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SingleInstance first(folder.path(), "app-1");
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::first);
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+
+    // The second launch is another process; its hand-over runs while this
+    // one's event loop answers.
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVELROW_TEST_INSTANCE_FOLDER", folder.path());
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=SingleInstanceHelper.*", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000))
+        << "the second launch did not end";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    EXPECT_EQ(asked.size(), 1);
+
+    // Another data folder is another program.
+    SingleInstance other(folder.path(), "app-2");
+    EXPECT_EQ(other.claim(), SingleInstance::Outcome::first);
+}
+
+TEST(SingleInstance, TheLockOfAnEndedProcessIsTakenOver)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        SingleInstance ended(folder.path(), "app");
+        ASSERT_EQ(ended.claim(), SingleInstance::Outcome::first);
+    }
+    SingleInstance next(folder.path(), "app");
+    EXPECT_EQ(next.claim(), SingleInstance::Outcome::first);
+    EXPECT_EQ(SingleInstance::forDataFolder("/a/Tavelrow")->lockPath(),
+              SingleInstance::forDataFolder("/a//Tavelrow/")->lockPath());
+    EXPECT_NE(SingleInstance::forDataFolder("/a/Tavelrow")->lockPath(),
+              SingleInstance::forDataFolder("/b/Tavelrow")->lockPath());
+}
+
+// Run only as the second process of the test above.
+TEST(SingleInstanceHelper, DISABLED_SecondLaunch)
+{
+    const QString folder = qEnvironmentVariable("TAVELROW_TEST_INSTANCE_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    SingleInstance second(folder, "app-1");
+    ASSERT_EQ(second.claim(), SingleInstance::Outcome::handedOver);
+}
+
+TEST(QuitSignals, TermAndIntArriveOnTheEventLoop)
+{
+    QuitSignals signals_;
+    ASSERT_TRUE(signals_.isInstalled());
+    QSignalSpy spy(&signals_, &QuitSignals::quitRequested);
+    ::raise(SIGTERM);
+    ::raise(SIGINT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.size() == 2; }, 5000));
+    EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);
+}
+
+} // namespace
+} // namespace tavelrow::testing
