@@ -2,8 +2,7 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/AppActions.h"
-
-#include <QLabel>
+#include "Tavelrow/ui/MainView.h"
 
 namespace tavelrow {
 
@@ -21,9 +20,7 @@ MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
 
 QWidget *MainWindow::makeContent()
 {
-    auto *placeholder = new QLabel(QStringLiteral("Tavelrow"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    return new MainView(m_model, this);
 }
 
 QSize MainWindow::firstSize(const QRect &availableScreen)
