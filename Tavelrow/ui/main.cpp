@@ -11,6 +11,7 @@
 #include "Tavelrow/ui/ExportSaveDialog.h"
 #include "Tavelrow/ui/MainWindow.h"
 #include "Tavelrow/ui/MainWindowOpener.h"
+#include "Tavelrow/ui/MoreAppsWindow.h"
 #include "Tavelrow/ui/SingleInstance.h"
 #include "Tavelrow/ui/TrayIcon.h"
 #include "Tavelrow/ui/TrayMenu.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     Updater updater(Updater::builtInSettings(), [&](const QUrl &page) { desktop.openUrl(page); });
     if (updater.canCheck())
         actions.setUpdateCheck([&] { updater.checkForUpdates(); });
+    actions.setMoreAppsWindow([] { MoreAppsWindow::showWindow(); });
     MainWindowOpener opener([&] { return new MainWindow(model, actions); });
     opener.install();
     model.setExportChooser([&](const ExportPanel &panel) {
