@@ -244,6 +244,19 @@ TEST_F(MainViewTest, WindowWithSampleRecordings)
     EXPECT_TRUE(view->noticeBar()->isVisible());
 
     if (!dir.isEmpty()) {
+        // The Setup and help pages in their scroller, and an editor whose
+        // recording is gone.
+        const std::pair<Pane, const char *> others[] = {
+            {Pane::setup(), "main-window-setup.png"},
+            {Pane::help(), "main-window-help.png"},
+            {Pane::recording(QUuid::createUuid()), "main-window-empty.png"},
+        };
+        for (const auto &[pane, file] : others) {
+            view->selectPane(pane);
+            QApplication::processEvents();
+            window.grab().save(QDir(dir).filePath(QString::fromLatin1(file)));
+        }
+
         // The same in a dark palette.
         const QPalette light = QApplication::palette();
         QPalette dark = light;
