@@ -69,8 +69,9 @@ QString escape(const QString &text)
 QString markdown(const Recording &recording, const QHash<QUuid, QString> &picturePaths)
 {
     QString md;
-    md += QStringLiteral("# ") + escape(MarkdownText::oneLine(recording.displayTitle())) + QStringLiteral("\n\n_")
-        + escape(ExportNaming::subtitle(recording)) + QStringLiteral("_\n");
+    md += QStringLiteral("# ") + escape(MarkdownText::oneLine(recording.displayTitle()))
+        + QStringLiteral("\n\n_") + escape(ExportNaming::subtitle(recording))
+        + QStringLiteral("_\n");
 
     for (qsizetype index = 0; index < recording.steps.size(); ++index) {
         const Step &step = recording.steps[index];
@@ -82,7 +83,8 @@ QString markdown(const Recording &recording, const QHash<QUuid, QString> &pictur
             md += QStringLiteral("\n_Typed text (what was typed isn't recorded)._\n");
         const QString note = step.note.trimmed();
         if (!note.isEmpty())
-            md += QStringLiteral("\n") + MarkdownText::keptInNote(escapeNote(note)) + QStringLiteral("\n");
+            md += QStringLiteral("\n") + MarkdownText::keptInNote(escapeNote(note))
+                + QStringLiteral("\n");
         const auto path = picturePaths.constFind(step.id);
         if (path != picturePaths.constEnd()) {
             QString target = *path;

@@ -98,7 +98,8 @@ bool isIndentedCode(QStringView firstLine)
 
 bool isAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 bool isAsciiAlnum(QChar c)
@@ -108,8 +109,8 @@ bool isAsciiAlnum(QChar c)
 
 bool isMailNameCharacter(QChar c)
 {
-    return isAsciiAlnum(c) || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('+')
-        || c == QLatin1Char('-');
+    return isAsciiAlnum(c) || c == QLatin1Char('.') || c == QLatin1Char('_')
+        || c == QLatin1Char('+') || c == QLatin1Char('-');
 }
 
 // Where a code span that opens at `from` ends (just past its closing
@@ -149,12 +150,14 @@ QString withPlainAddresses(QStringView text)
             continue;
         }
         const QChar before = i > 0 ? text[i - 1] : QChar();
-        if (c == QLatin1Char(':') && text.mid(i).startsWith(QLatin1String("://")) && isAsciiLetter(before)) {
+        if (c == QLatin1Char(':') && text.mid(i).startsWith(QLatin1String("://"))
+            && isAsciiLetter(before)) {
             out += QLatin1String("\\:");
             ++i;
             continue;
         }
-        if (text.mid(i).startsWith(QLatin1String("www."), Qt::CaseInsensitive) && !isAsciiAlnum(before)) {
+        if (text.mid(i).startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+            && !isAsciiAlnum(before)) {
             out += text.mid(i, 3);
             out += QLatin1String("\\.");
             i += 4;

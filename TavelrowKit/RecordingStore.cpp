@@ -249,7 +249,8 @@ void RecordingStore::removeImages(const QStringList &names, const QUuid &id) con
             continue;
         const QByteArray native = nativePath(name);
         struct stat info {};
-        if (::fstatat(folder, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (::fstatat(folder, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
             ::unlinkat(folder, native.constData(), 0);
     }
     ::close(folder);

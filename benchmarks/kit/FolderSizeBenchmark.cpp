@@ -38,8 +38,8 @@ struct FilledStore {
             Recording recording(QUuid::createUuid(), QStringLiteral("Benchmark"), Date{0});
             for (int p = 0; p < picturesEach; ++p) {
                 Step step(QUuid::createUuid(), StepKind::click, QStringLiteral("Click"), QString(),
-                          std::nullopt, NormPoint{0.5, 0.5}, {}, QStringLiteral("App"), std::nullopt,
-                          std::nullopt, Date{0}, std::nullopt);
+                          std::nullopt, NormPoint{0.5, 0.5}, {}, QStringLiteral("App"),
+                          std::nullopt, std::nullopt, Date{0}, std::nullopt);
                 step.image = store.saveImage(picture, recording.id, step.id);
                 expectedBytes += picture.size();
                 recording.steps.append(step);

@@ -270,7 +270,8 @@ TEST_F(Loader, CacheFilesThatAreNotRegularFilesCountAsMissing)
     bool due = false;
     EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(feed, [&] { cached = loader().readCache(); }));
     EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(feed, [&] { local = loader().loadLocal(); }));
-    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(meta, [&] { readMeta = loader().readMeta(); }));
+    EXPECT_TRUE(
+        testsupport::returnsWithoutWaitingOn(meta, [&] { readMeta = loader().readMeta(); }));
     EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(meta, [&] { due = loader().isDue(); }));
     EXPECT_EQ(cached, std::nullopt);
     EXPECT_EQ(local.second, MoreAppsSource::bundled);

@@ -69,7 +69,8 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfSaneSizeIsRead)
     const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
     ASSERT_TRUE(testsupport::makeFifo(fifo));
     TavelrowConfig fromFifo = noTyping;
-    EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(fifo, [&] { fromFifo = ConfigFile::load(fifo); }));
+    EXPECT_TRUE(
+        testsupport::returnsWithoutWaitingOn(fifo, [&] { fromFifo = ConfigFile::load(fifo); }));
     EXPECT_EQ(fromFifo, TavelrowConfig{});
 
     for (const char *device : {"/dev/zero", "/dev/null"}) {

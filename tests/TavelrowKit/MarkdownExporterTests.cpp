@@ -71,11 +71,13 @@ TEST(MarkdownExporter, DropsControlCharacters)
     Recording recording(QUuid::createUuid(), "Title" + controls, Date{0});
     recording.steps = {exportfixture::step(StepKind::click, "Click" + controls + " OK",
                                            "note" + controls + "\ttext", QStringLiteral("p.png"))};
-    const QString md = MarkdownExporter::markdown(recording, {{recording.steps[0].id, "images/step-01.png"}});
+    const QString md =
+        MarkdownExporter::markdown(recording, {{recording.steps[0].id, "images/step-01.png"}});
     for (const QChar c : controls)
         EXPECT_FALSE(md.contains(c)) << "U+" << int(c.unicode());
     EXPECT_TRUE(md.startsWith(QStringLiteral("# Title\n"))) << md.toStdString();
-    EXPECT_TRUE(md.contains(QStringLiteral("\n## 1. Click OK\n\nnote\ttext\n\n![Step 1: Click OK]")))
+    EXPECT_TRUE(
+        md.contains(QStringLiteral("\n## 1. Click OK\n\nnote\ttext\n\n![Step 1: Click OK]")))
         << md.toStdString();
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 // One top-level block of the rendered document.
 struct Block {
-    QString kind;       // heading, paragraph, code_block, ...
-    int level = 0;      // of a heading
-    QString text;       // every piece of text inside, code included
+    QString kind; // heading, paragraph, code_block, ...
+    int level = 0; // of a heading
+    QString text; // every piece of text inside, code included
     QStringList images; // destinations
     int links = 0;
 };
@@ -28,8 +28,8 @@ std::optional<QByteArray> renderedTree(const QString &markdown)
 {
     QProcess cmark;
     cmark.start(QStringLiteral("cmark-gfm"),
-                {"-e", "autolink", "-e", "table", "-e", "strikethrough", "-e", "tasklist",
-                 "-e", "tagfilter", "-t", "xml"});
+                {"-e", "autolink", "-e", "table", "-e", "strikethrough", "-e", "tasklist", "-e",
+                 "tagfilter", "-t", "xml"});
     if (!cmark.waitForStarted())
         return std::nullopt;
     cmark.write(markdown.toUtf8());
@@ -113,11 +113,13 @@ TEST(MarkdownStructure, UserTextStaysInsideItsOwnStep)
         step(StepKind::typing, QStringLiteral("Type"), QStringLiteral("~~~~\nstill ~~~ code\n~~~")),
         // Bare addresses, one in code, and emphasis that must survive.
         step(StepKind::click, QStringLiteral("Mail"),
-             QStringLiteral("Write to help@example.com, see https://example.com/docs, www.example.org "
-                            "or FTP://files.example.net/x\nand `https://in.code/x` **now**"),
+             QStringLiteral(
+                 "Write to help@example.com, see https://example.com/docs, www.example.org "
+                 "or FTP://files.example.net/x\nand `https://in.code/x` **now**"),
              picture),
         // A fence that the note closes itself is left as it is.
-        step(StepKind::click, QStringLiteral("Last"), QStringLiteral("````\ncode\n````\nafter"), picture),
+        step(StepKind::click, QStringLiteral("Last"), QStringLiteral("````\ncode\n````\nafter"),
+             picture),
     };
     QHash<QUuid, QString> paths;
     for (qsizetype i = 0; i < recording.steps.size(); ++i) {
@@ -165,12 +167,14 @@ TEST(MarkdownStructure, UserTextStaysInsideItsOwnStep)
     EXPECT_EQ(steps[0].heading, QStringLiteral("1. Click  OK ==="));
     EXPECT_EQ(bodyText(2, "paragraph"),
               QStringLiteral("Intro line\n===\nand\n---\nthen - a rule:|end|Step 2: Save|"));
-    EXPECT_EQ(bodyText(2, "thematic_break"), QStringLiteral("|")) << "a rule after a blank line stays";
+    EXPECT_EQ(bodyText(2, "thematic_break"), QStringLiteral("|"))
+        << "a rule after a blank line stays";
     EXPECT_EQ(bodyText(3, "code_block"), QStringLiteral("let a = 1;\nx\n===\n|"));
     EXPECT_EQ(bodyText(4, "code_block"), QStringLiteral("still ~~~ code\n~~~\n|"));
-    EXPECT_EQ(bodyText(5, "paragraph"),
-              QStringLiteral("Write to help@example.com, see https://example.com/docs, www.example.org "
-                             "or FTP://files.example.net/x\nand https://in.code/x now|Step 5: Mail|"));
+    EXPECT_EQ(
+        bodyText(5, "paragraph"),
+        QStringLiteral("Write to help@example.com, see https://example.com/docs, www.example.org "
+                       "or FTP://files.example.net/x\nand https://in.code/x now|Step 5: Mail|"));
     EXPECT_EQ(bodyText(6, "code_block"), QStringLiteral("code\n|"));
     EXPECT_EQ(bodyText(6, "paragraph"), QStringLiteral("after|Step 6: Last|"));
 

@@ -277,7 +277,8 @@ TEST_F(RecordingStoreTest, PicturesNeverGoThroughALink)
     store.save(linkedFolder);
     ASSERT_TRUE(QFile::link(elsewhere, store.folderPath(linkedFolder.id) + "/images"));
     store.removeImages({"precious.png"}, linkedFolder.id);
-    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/precious.png")) << "removed through the folder link";
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/precious.png"))
+        << "removed through the folder link";
     EXPECT_FALSE(store.loadImage("precious.png", linkedFolder.id));
     EXPECT_THROW(store.saveImage(png(Qt::blue), linkedFolder.id, QUuid::createUuid()), FileError);
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"notes.txt", "precious.png"}));
