@@ -7,7 +7,6 @@
 #include "TavelrowKit/RegularFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +99,38 @@ std::optional<mode_t> entryType(const QString &path)
 bool isRealFolder(const QString &path)
 {
     return entryType(path) == S_IFDIR;
+}
+
+// The bytes of the regular files in an open folder and, through no link,
+// in the folders inside it. Each entry is looked up relative to its own
+// opened folder, so a link swapped in meanwhile is not followed either.
+// Takes the descriptor.
+qint64 regularFileBytes(int folder)
+{
+    DIR *dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return 0;
+    }
+    qint64 total = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            total += std::max<qint64>(0, info.st_size);
+        } else if (S_ISDIR(info.st_mode)) {
+            const int inner =
+                ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0)
+                total += regularFileBytes(inner);
+        }
+    }
+    ::closedir(dir);
+    return total;
 }
 
 void removeEntry(const QString &path)
@@ -286,21 +318,10 @@ void RecordingStore::deleteRecording(const QUuid &id) const
 
 qint64 RecordingStore::folderSize(const QUuid &id) const
 {
-    // A recording folder that is a link (to "/", say) is not walked, and no
-    // link inside is followed: only the store's own files count.
-    const QString folder = folderPath(id);
-    if (!isRealFolder(folder))
-        return 0;
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo &info = it.fileInfo();
-        if (info.isFile())
-            total += std::max<qint64>(0, info.size());
-    }
-    return total;
+    // A recording folder that is a link (to "/", say) is not walked.
+    const int folder = ::open(nativePath(folderPath(id)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return folder < 0 ? 0 : regularFileBytes(folder);
 }
 
 } // namespace tavelrow
