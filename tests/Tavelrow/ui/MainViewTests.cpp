@@ -1,8 +1,10 @@
 #include "AppModelFixture.h"
 
+#include "Tavelrow/ui/AppActions.h"
 #include "Tavelrow/ui/DeleteConfirmation.h"
 #include "Tavelrow/ui/EmptyEditor.h"
 #include "Tavelrow/ui/MainView.h"
+#include "Tavelrow/ui/MainWindow.h"
 #include "Tavelrow/ui/NoticeBar.h"
 #include "Tavelrow/ui/PageScroller.h"
 #include "Tavelrow/ui/Sidebar.h"
@@ -225,9 +227,10 @@ TEST_F(MainViewTest, WindowWithSampleRecordings)
     model().setIsRecording(true);
     model().setAccessibility(true);
 
-    QMainWindow window;
-    auto *view = new MainView(model());
-    window.setCentralWidget(view);
+    AppActions actions(model());
+    MainWindow window(model(), actions);
+    auto *view = window.findChild<MainView *>();
+    ASSERT_NE(view, nullptr);
     window.resize(1180, 780);
     window.show();
     view->selectPane(Pane::recording(samples[1].id));
