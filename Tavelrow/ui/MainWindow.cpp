@@ -2,6 +2,7 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/AppMenus.h"
 #include "Tavelrow/ui/MainView.h"
 
 namespace tavelrow {
@@ -16,6 +17,7 @@ MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
     // them too once it is installed.
     addActions({actions.toggleRecording, actions.openMain, actions.openSetup, actions.quit});
     setCentralWidget(makeContent());
+    new AppMenus(model, actions, this);
 }
 
 QWidget *MainWindow::makeContent()
