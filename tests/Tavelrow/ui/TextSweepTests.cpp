@@ -6,12 +6,15 @@
 #include "PageTestSupport.h"
 
 #include "Tavelrow/ui/AboutDialog.h"
+#include "Tavelrow/ui/AppActions.h"
 #include "Tavelrow/ui/ClampedLabel.h"
 #include "Tavelrow/ui/HelpPage.h"
 #include "Tavelrow/ui/KeyCap.h"
 #include "Tavelrow/ui/MainView.h"
+#include "Tavelrow/ui/MainWindow.h"
 #include "Tavelrow/ui/MoreAppsWindow.h"
 #include "Tavelrow/ui/SetupPage.h"
+#include "Tavelrow/ui/TrayMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
 
@@ -197,6 +201,29 @@ TEST_F(TextSweep, MainViewOnEveryPaneSaysNothingOfTheOtherPlatform)
     }
     model().showNotice(QStringLiteral("Recorded 2 steps"));
     collector.addWidget(&view);
+    EXPECT_EQ(collector.offences(), QStringList());
+}
+
+TEST_F(TextSweep, WindowMenusAndTrayMenuSayNothingOfTheOtherPlatform)
+{
+    TextCollector collector;
+    AppActions actions(model());
+    actions.setUpdateCheck([] {});
+    actions.setMoreAppsWindow([] {});
+    MainWindow window(model(), actions);
+    TrayMenu tray(model(), actions, [] { return std::optional<Date>(); });
+    permissions.accessibility = permissions.screenCapture = true;
+    for (bool recording : {false, true}) {
+        if (recording)
+            model().startRecording();
+        emit tray.menu()->aboutToShow();
+        collector.addWidget(&window);
+        collector.addActions(window.menuBar()->actions(), QStringLiteral("menu bar"));
+        collector.addActions(tray.menu()->actions(), QStringLiteral("tray"));
+    }
+    model().stopRecording();
+    EXPECT_TRUE(collector.contains("About Tavelrow"));
+    EXPECT_TRUE(collector.contains("Stop Recording"));
     EXPECT_EQ(collector.offences(), QStringList());
 }
 
