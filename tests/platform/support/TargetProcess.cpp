@@ -19,10 +19,12 @@ QRect rectFrom(const QJsonValue &value)
 
 } // namespace
 
-TargetProcess::TargetProcess(const QStringList &arguments)
+TargetProcess::TargetProcess(const QStringList &arguments, Toolkit toolkit)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(TAVELROW_TEST_TARGET), arguments);
+    process_.start(toolkit == Toolkit::gtk ? QStringLiteral(TAVELROW_GTK_TEST_TARGET)
+                                           : QStringLiteral(TAVELROW_TEST_TARGET),
+                   arguments);
 }
 
 TargetProcess::~TargetProcess()

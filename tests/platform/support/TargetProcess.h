@@ -10,11 +10,15 @@
 
 namespace tavelrow::live {
 
+// The toolkits the in-tree target program is written in. Both print the
+// same lines and know the same commands.
+enum class Toolkit { qt, gtk };
+
 // The in-tree target program, started for one test and stopped (even when
 // stopped with SIGSTOP) when the object goes away.
 class TargetProcess {
 public:
-    explicit TargetProcess(const QStringList &arguments = {});
+    explicit TargetProcess(const QStringList &arguments = {}, Toolkit toolkit = Toolkit::qt);
     ~TargetProcess();
     TargetProcess(const TargetProcess &) = delete;
     TargetProcess &operator=(const TargetProcess &) = delete;

@@ -1,0 +1,451 @@
+/* A small GTK 3 program that the live tests click into and read, the same
+ * way as the Qt target program and with the same output:
+ *
+ *   tavelrow-gtk-target [--window-title TEXT] [--at X,Y]
+ *
+ * Once its window is on screen it prints one JSON line on stdout:
+ *   {"event":"shown","pid":N,"title":"...","window":[x,y,w,h],
+ *    "frame":[x,y,w,h],"widgets":{"button":[x,y,w,h],...}}
+ * with every rectangle in screen coordinates. Each menu that opens prints
+ *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
+ * Clicking the button prints {"event":"clicked","widget":"button"}; the
+ * check button prints {"event":"toggled","widget":"checkbox","checked":bool}.
+ * Commands, one per line on stdin:
+ *   geometry        print the "shown" line again, as event "geometry"
+ *   focus NAME      give the keyboard focus to a widget named as in "widgets"
+ *   quit            exit (so does the end of stdin)
+ */
+#include <gtk/gtk.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+typedef struct {
+    const char *name;
+    GtkWidget *widget;
+} Named;
+
+enum { maxNamed = 32 };
+
+static GtkWidget *window;
+static Named named[maxNamed];
+static int namedCount;
+static GString *pendingInput;
+static gboolean shownPrinted;
+
+static void addNamed(const char *name, GtkWidget *widget)
+{
+    if (namedCount < maxNamed) {
+        named[namedCount].name = name;
+        named[namedCount].widget = widget;
+        ++namedCount;
+    }
+}
+
+static GtkWidget *findNamed(const char *name)
+{
+    for (int i = 0; i < namedCount; ++i)
+        if (strcmp(named[i].name, name) == 0)
+            return named[i].widget;
+    return NULL;
+}
+
+static void appendString(GString *out, const char *text)
+{
+    g_string_append_c(out, '"');
+    for (const char *p = text; *p; ++p) {
+        const unsigned char c = (unsigned char)*p;
+        if (c == '"' || c == '\\')
+            g_string_append_printf(out, "\\%c", c);
+        else if (c < 0x20)
+            g_string_append_printf(out, "\\u%04x", c);
+        else
+            g_string_append_c(out, (char)c);
+    }
+    g_string_append_c(out, '"');
+}
+
+static void appendRect(GString *out, int x, int y, int w, int h)
+{
+    g_string_append_printf(out, "[%d,%d,%d,%d]", x, y, w, h);
+}
+
+static void printLine(GString *line)
+{
+    g_string_append_c(line, '\n');
+    fwrite(line->str, 1, line->len, stdout);
+    fflush(stdout);
+    g_string_free(line, TRUE);
+}
+
+/* A widget's rectangle on screen, through the toplevel it sits in (a menu's
+ * popup window for menu items). False while it is not on screen. */
+static gboolean screenRect(GtkWidget *widget, GdkRectangle *out)
+{
+    GtkWidget *top = gtk_widget_get_toplevel(widget);
+    GdkWindow *topWindow = top ? gtk_widget_get_window(top) : NULL;
+    if (!topWindow || !gtk_widget_get_mapped(widget))
+        return FALSE;
+    int ox = 0, oy = 0, wx = 0, wy = 0;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &wx, &wy))
+        return FALSE;
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    out->x = ox + wx;
+    out->y = oy + wy;
+    out->width = a.width;
+    out->height = a.height;
+    return TRUE;
+}
+
+static void appendNamedRect(GString *out, gboolean *first, const char *name, GtkWidget *widget)
+{
+    GdkRectangle r;
+    if (!screenRect(widget, &r))
+        return;
+    if (!*first)
+        g_string_append_c(out, ',');
+    *first = FALSE;
+    appendString(out, name);
+    g_string_append_c(out, ':');
+    appendRect(out, r.x, r.y, r.width, r.height);
+}
+
+static const char *plainLabel(GtkWidget *menuItem)
+{
+    const char *label = gtk_menu_item_get_label(GTK_MENU_ITEM(menuItem));
+    return label ? label : "";
+}
+
+/* The label without its mnemonic underscores and trailing dots. */
+static char *itemKey(GtkWidget *menuItem)
+{
+    GString *key = g_string_new(NULL);
+    for (const char *p = plainLabel(menuItem); *p; ++p)
+        if (*p != '_')
+            g_string_append_c(key, *p);
+    while (key->len > 0 && (key->str[key->len - 1] == '.'))
+        g_string_truncate(key, key->len - 1);
+    if (g_str_has_suffix(key->str, "\xe2\x80\xa6"))
+        g_string_truncate(key, key->len - 3);
+    return g_string_free(key, FALSE);
+}
+
+static void printGeometry(const char *event)
+{
+    GdkWindow *gdkWindow = gtk_widget_get_window(window);
+    if (!gdkWindow)
+        return;
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdkWindow, &x, &y);
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdkWindow, &frame);
+
+    GString *line = g_string_new("{\"event\":");
+    appendString(line, event);
+    g_string_append_printf(line, ",\"pid\":%d,\"title\":", (int)getpid());
+    appendString(line, gtk_window_get_title(GTK_WINDOW(window)));
+    g_string_append(line, ",\"window\":");
+    appendRect(line, x, y, gtk_widget_get_allocated_width(window),
+               gtk_widget_get_allocated_height(window));
+    g_string_append(line, ",\"frame\":");
+    appendRect(line, frame.x, frame.y, frame.width, frame.height);
+    g_string_append(line, ",\"widgets\":{");
+    gboolean first = TRUE;
+    for (int i = 0; i < namedCount; ++i)
+        appendNamedRect(line, &first, named[i].name, named[i].widget);
+
+    /* Menu-bar titles, notebook tabs and the spin button's arrows. */
+    GList *items = gtk_container_get_children(GTK_CONTAINER(findNamed("menuBar")));
+    for (GList *l = items; l; l = l->next) {
+        char *key = itemKey(l->data);
+        char *name = g_strconcat("menu.", key, NULL);
+        appendNamedRect(line, &first, name, l->data);
+        g_free(name);
+        g_free(key);
+    }
+    g_list_free(items);
+    GtkNotebook *tabs = GTK_NOTEBOOK(findNamed("tabs"));
+    for (int page = 0; page < gtk_notebook_get_n_pages(tabs); ++page) {
+        GtkWidget *label = gtk_notebook_get_tab_label(tabs, gtk_notebook_get_nth_page(tabs, page));
+        char *name = g_strconcat("tab.", gtk_label_get_text(GTK_LABEL(label)), NULL);
+        appendNamedRect(line, &first, name, label);
+        g_free(name);
+    }
+    /* The arrows are drawn by the spin button itself at its right end, the
+     * "+" outermost; a narrow strip inside each is enough to click. */
+    GdkRectangle spin;
+    if (screenRect(findNamed("spin"), &spin)) {
+        const int arrow = spin.height;
+        g_string_append(line, ",\"spin.up\":");
+        appendRect(line, spin.x + spin.width - arrow / 2 - 2, spin.y, 4, spin.height);
+        g_string_append(line, ",\"spin.down\":");
+        appendRect(line, spin.x + spin.width - arrow - arrow / 2 - 2, spin.y, 4, spin.height);
+    }
+    g_string_append(line, "}}");
+    printLine(line);
+}
+
+static gboolean printMenu(gpointer data)
+{
+    GtkWidget *menu = data;
+    GtkWidget *top = gtk_widget_get_toplevel(menu);
+    GdkWindow *topWindow = top ? gtk_widget_get_window(top) : NULL;
+    if (!topWindow || !gtk_widget_get_mapped(menu) || gtk_widget_get_allocated_height(menu) <= 1)
+        return G_SOURCE_CONTINUE; /* not placed yet: ask again shortly */
+
+    GString *line = g_string_new("{\"event\":\"menu\",\"title\":");
+    appendString(line, g_object_get_data(G_OBJECT(menu), "title"));
+    int x = 0, y = 0;
+    gdk_window_get_origin(topWindow, &x, &y);
+    g_string_append(line, ",\"rect\":");
+    appendRect(line, x, y, gdk_window_get_width(topWindow), gdk_window_get_height(topWindow));
+    g_string_append(line, ",\"items\":{");
+    gboolean first = TRUE;
+    GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList *l = items; l; l = l->next) {
+        if (!GTK_IS_MENU_ITEM(l->data) || GTK_IS_SEPARATOR_MENU_ITEM(l->data))
+            continue;
+        char *key = itemKey(l->data);
+        appendNamedRect(line, &first, key, l->data);
+        g_free(key);
+    }
+    g_list_free(items);
+    g_string_append(line, "}}");
+    printLine(line);
+    return G_SOURCE_REMOVE;
+}
+
+static void onMenuShown(GtkWidget *menu, gpointer unused)
+{
+    (void)unused;
+    g_timeout_add(20, printMenu, menu);
+}
+
+static GtkWidget *addMenu(GtkWidget *shell, const char *label, const char *title)
+{
+    GtkWidget *item = gtk_menu_item_new_with_mnemonic(label);
+    GtkWidget *menu = gtk_menu_new();
+    g_object_set_data_full(G_OBJECT(menu), "title", g_strdup(title), g_free);
+    g_signal_connect(menu, "show", G_CALLBACK(onMenuShown), NULL);
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), menu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+    return menu;
+}
+
+static void addItem(GtkWidget *menu, const char *label)
+{
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_mnemonic(label));
+}
+
+static GtkWidget *buildMenuBar(void)
+{
+    GtkWidget *bar = gtk_menu_bar_new();
+    GtkWidget *file = addMenu(bar, "_File", "File");
+    addItem(file, "_New");
+    addItem(file, "_Open\xe2\x80\xa6");
+    GtkWidget *exportMenu = addMenu(file, "_Export", "Export");
+    addItem(exportMenu, "_PDF");
+    addItem(exportMenu, "_HTML");
+    addItem(addMenu(bar, "_Help", "Help"), "_About");
+    addNamed("menuBar", bar);
+    return bar;
+}
+
+static void onClicked(GtkButton *button, gpointer unused)
+{
+    (void)button;
+    (void)unused;
+    printLine(g_string_new("{\"event\":\"clicked\",\"widget\":\"button\"}"));
+}
+
+static void onToggled(GtkToggleButton *button, gpointer unused)
+{
+    (void)unused;
+    GString *line = g_string_new("{\"event\":\"toggled\",\"widget\":\"checkbox\",\"checked\":");
+    g_string_append(line, gtk_toggle_button_get_active(button) ? "true}" : "false}");
+    printLine(line);
+}
+
+static gboolean drawSwatch(GtkWidget *widget, cairo_t *cr, gpointer unused)
+{
+    (void)unused;
+    cairo_set_source_rgb(cr, 0.78, 0.16, 0.63);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(widget),
+                    gtk_widget_get_allocated_height(widget));
+    cairo_fill(cr);
+    return FALSE;
+}
+
+/* A label that names the field after it, as its mnemonic. */
+static GtkWidget *labelFor(GtkWidget *field, const char *text, const char *name)
+{
+    GtkWidget *label = gtk_label_new_with_mnemonic(text);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
+    gtk_widget_set_halign(label, GTK_ALIGN_END);
+    addNamed(name, label);
+    return label;
+}
+
+/* Keeps a control at its natural size, so the middle of its rectangle hits
+ * the control itself. */
+static GtkWidget *natural(GtkWidget *widget)
+{
+    gtk_widget_set_halign(widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
+    return widget;
+}
+
+static GtkWidget *buildWidgets(void)
+{
+    GtkWidget *grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 10);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 10);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 10);
+
+    GtkWidget *button = gtk_button_new_with_label("Save");
+    g_signal_connect(button, "clicked", G_CALLBACK(onClicked), NULL);
+    GtkWidget *checkbox = gtk_check_button_new_with_label("Remember me");
+    g_signal_connect(checkbox, "toggled", G_CALLBACK(onToggled), NULL);
+    GtkWidget *toggle = gtk_toggle_button_new_with_label("Bold");
+    gtk_grid_attach(GTK_GRID(grid), natural(button), 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(checkbox), 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(toggle), 2, 0, 1, 1);
+    addNamed("button", button);
+    addNamed("checkbox", checkbox);
+    addNamed("toggle", toggle);
+
+    GtkWidget *nameField = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(nameField), "Ada Lovelace");
+    GtkWidget *passwordField = gtk_entry_new();
+    gtk_entry_set_visibility(GTK_ENTRY(passwordField), FALSE);
+    gtk_entry_set_text(GTK_ENTRY(passwordField), "hunter2");
+    gtk_grid_attach(GTK_GRID(grid), labelFor(nameField, "_Name:", "nameLabel"), 0, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), nameField, 1, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), labelFor(passwordField, "_Password:", "passwordLabel"), 2, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), passwordField, 3, 1, 1, 1);
+    addNamed("nameField", nameField);
+    addNamed("passwordField", passwordField);
+
+    GtkWidget *combo = gtk_combo_box_text_new();
+    for (const char *const *c = (const char *const[]){"Red", "Green", "Blue", NULL}; *c; ++c)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), *c);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    GtkWidget *spin = gtk_spin_button_new_with_range(1, 99, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(combo), 0, 2, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), labelFor(spin, "_Copies:", "copiesLabel"), 2, 2, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(spin), 3, 2, 1, 1);
+    addNamed("combo", combo);
+    addNamed("spin", spin);
+
+    GtkWidget *tabs = gtk_notebook_new();
+    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), gtk_label_new("General settings"),
+                             gtk_label_new("General"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), gtk_label_new("Advanced settings"),
+                             gtk_label_new("Advanced"));
+    gtk_widget_set_size_request(tabs, 280, 140);
+    GtkWidget *swatch = gtk_drawing_area_new();
+    gtk_widget_set_size_request(swatch, 120, 60);
+    g_signal_connect(swatch, "draw", G_CALLBACK(drawSwatch), NULL);
+    gtk_grid_attach(GTK_GRID(grid), tabs, 0, 3, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(swatch), 2, 3, 2, 1);
+    addNamed("tabs", tabs);
+    addNamed("swatch", swatch);
+    return grid;
+}
+
+static gboolean printShown(gpointer unused)
+{
+    (void)unused;
+    printGeometry("shown");
+    return G_SOURCE_REMOVE;
+}
+
+/* The first frame drawn tells that the window is on screen. */
+static gboolean firstDraw(GtkWidget *widget, cairo_t *cr, gpointer unused)
+{
+    (void)widget;
+    (void)cr;
+    (void)unused;
+    if (!shownPrinted) {
+        shownPrinted = TRUE;
+        g_idle_add(printShown, NULL);
+    }
+    return FALSE;
+}
+
+static void runCommand(const char *text)
+{
+    gchar **words = g_strsplit(g_strstrip(g_strdup(text)), " ", 0);
+    const char *command = words[0] ? words[0] : "";
+    if (strcmp(command, "geometry") == 0) {
+        printGeometry("geometry");
+    } else if (strcmp(command, "focus") == 0 && words[1] && findNamed(words[1])) {
+        gtk_window_present(GTK_WINDOW(window));
+        gtk_widget_grab_focus(findNamed(words[1]));
+        GString *line = g_string_new("{\"event\":\"focused\",\"widget\":");
+        appendString(line, words[1]);
+        g_string_append_c(line, '}');
+        printLine(line);
+    } else if (strcmp(command, "quit") == 0) {
+        gtk_main_quit();
+    }
+    g_strfreev(words);
+}
+
+static gboolean readCommands(GIOChannel *channel, GIOCondition condition, gpointer unused)
+{
+    (void)unused;
+    char buffer[4096];
+    const ssize_t n = (condition & G_IO_IN) ? read(g_io_channel_unix_get_fd(channel), buffer, sizeof buffer) : 0;
+    if (n <= 0) {
+        /* The test that started us is gone: leave nothing behind. */
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+    }
+    g_string_append_len(pendingInput, buffer, n);
+    char *end;
+    while ((end = memchr(pendingInput->str, '\n', pendingInput->len))) {
+        *end = '\0';
+        runCommand(pendingInput->str);
+        g_string_erase(pendingInput, 0, end - pendingInput->str + 1);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+int main(int argc, char **argv)
+{
+    const char *title = "Tavelrow GTK Target";
+    int x = 100, y = 80;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--window-title") == 0)
+            title = argv[i + 1];
+        else if (strcmp(argv[i], "--at") == 0)
+            sscanf(argv[i + 1], "%d,%d", &x, &y);
+    }
+    g_set_prgname("tavelrow-gtk-target");
+    gtk_init(NULL, NULL);
+
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), title);
+    gtk_window_set_default_size(GTK_WINDOW(window), 640, 460);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_move(GTK_WINDOW(window), x, y);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), buildMenuBar(), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), buildWidgets(), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    g_signal_connect_after(window, "draw", G_CALLBACK(firstDraw), NULL);
+
+    pendingInput = g_string_new(NULL);
+    GIOChannel *input = g_io_channel_unix_new(STDIN_FILENO);
+    g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readCommands, NULL);
+
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
