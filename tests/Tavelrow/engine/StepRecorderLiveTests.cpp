@@ -1,115 +1,16 @@
 // The step recorder against the real X server and accessibility bus, with
 // the target program as the other application; run under scripts/harness.
 
+#include "StepRecorderLiveFixture.h"
+
 #include "Tavelrow/engine/Hotkeys.h"
-#include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/Captions.h"
-#include "platform/DesktopEntries.h"
-#include "platform/ScreenLockSecureInput.h"
-#include "platform/atspi/AXReader.h"
-#include "platform/x11/SessionPermissions.h"
-#include "platform/x11/X11RunningApplications.h"
-#include "platform/x11/X11StillCapture.h"
-#include "platform/x11/X11WindowLookup.h"
-#include "support/DesktopHelpers.h"
-#include "support/LiveSession.h"
 #include "support/OwnWindow.h"
-#include "support/TargetProcess.h"
-#include "x11/SyntheticInput.h"
 
 #include <QImage>
 
 namespace tavelrow::live {
 namespace {
-
-using tavelrow::testing::SyntheticInput;
-
-struct Delivery {
-    std::optional<Step> step;
-    std::optional<QByteArray> png;
-    std::optional<Date> doubleClick;
-};
-
-class StepRecorderLive : public LiveTest {
-protected:
-    void SetUp() override
-    {
-        LiveTest::SetUp();
-        ASSERT_TRUE(keys.isValid());
-        recorder.configure(
-            2400, true,
-            [this](Step step, std::optional<QByteArray> png) {
-                delivered.push_back({std::move(step), std::move(png), std::nullopt});
-            },
-            [this](Date date) { delivered.push_back({std::nullopt, std::nullopt, date}); });
-        // Keyboard focus follows clicks only under a window manager.
-        if (managed())
-            wm.emplace();
-        target = std::make_unique<TargetProcess>(QStringList{"--at", "60,60"});
-        ASSERT_TRUE(target->waitShown());
-        // The target answers over AT-SPI once its window can be read; under a
-        // window manager the window may still move after it first shows, so
-        // its widgets' places are asked again until the name field reads
-        // where they say it is.
-        ASSERT_TRUE(waitUntil([&] {
-            target->send("geometry");
-            if (!target->waitEvent("geometry", 2000))
-                return false;
-            const QPoint p = target->widget("nameField").center();
-            const std::optional<ElementHit> hit = elements.elementAtPoint(p.x(), p.y());
-            return hit && hit->info.name == "Name";
-        }));
-        ASSERT_TRUE(recorder.start());
-    }
-
-    void TearDown() override { recorder.stop(); }
-
-    virtual bool managed() const { return false; }
-
-    bool waitForDeliveries(size_t n) { return waitUntil([&] { return delivered.size() >= n; }); }
-
-    // Clicks and waits for the step; the pointer's position is read when
-    // the press is handled, so a test must not move on before that.
-    void clickAndWait(const QPoint &p, size_t total, int button = 1)
-    {
-        keys.click(p, button);
-        ASSERT_TRUE(waitForDeliveries(total));
-    }
-
-    // Gives a field the keyboard focus and waits until the accessibility
-    // bus says so, as a person would see the caret before typing.
-    void focusField(const QString &widget, size_t total, const QString &name)
-    {
-        clickAndWait(target->widget(widget).center(), total);
-        ASSERT_TRUE(waitUntil([&] {
-            const auto focused = elements.focusedElement();
-            return focused && focused->info.name == name;
-        }));
-    }
-
-    std::vector<Step> steps() const
-    {
-        std::vector<Step> out;
-        for (const Delivery &d : delivered)
-            if (d.step)
-                out.push_back(*d.step);
-        return out;
-    }
-
-    std::optional<WindowManager> wm;
-    std::unique_ptr<TargetProcess> target;
-    SyntheticInput keys;
-    DesktopEntries entries{{}, "C"};
-    X11WindowLookup windows{entries};
-    AXReader elements{windows};
-    X11StillCapture capture;
-    X11RunningApplications applications{entries};
-    ScreenLockSecureInput secureInput;
-    SessionPermissions permissions;
-    std::unique_ptr<GlobalInput> input = makeX11GlobalInput();
-    StepRecorder recorder{{*input, windows, elements, capture, applications, secureInput, permissions}};
-    std::vector<Delivery> delivered;
-};
 
 TEST_F(StepRecorderLive, AClickOnTheButtonGivesOneStepWithAPictureOfTheWindow)
 {

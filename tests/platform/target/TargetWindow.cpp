@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSocketNotifier>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -71,6 +72,7 @@ TargetWindow::TargetWindow(const QString &title, const QColor &swatch)
 void TargetWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu("&File");
+    file->addAction("&New");
     file->addAction("&Open...");
     QMenu *exportMenu = file->addMenu("&Export");
     exportMenu->addAction("&PDF");
@@ -123,6 +125,16 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
     grid->addWidget(combo, 2, 0, 1, 2);
     grid->addWidget(swatch, 2, 2, 1, 2);
 
+    auto *toggle = new QPushButton("Bold");
+    toggle->setCheckable(true);
+    auto *copiesLabel = new QLabel("&Copies:");
+    auto *spin = new QSpinBox;
+    spin->setRange(1, 99);
+    copiesLabel->setBuddy(spin);
+    grid->addWidget(toggle, 4, 0);
+    grid->addWidget(copiesLabel, 4, 2);
+    grid->addWidget(spin, 4, 3);
+
     tabs_ = new QTabWidget;
     tabs_->addTab(new QLabel("General settings"), "General");
     tabs_->addTab(new QLabel("Advanced settings"), "Advanced");
@@ -144,6 +156,7 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
               {"nameLabel", nameLabel}, {"nameField", nameField},
               {"passwordLabel", passwordLabel}, {"passwordField", passwordField},
               {"combo", combo},       {"swatch", swatch},
+              {"toggle", toggle},     {"copiesLabel", copiesLabel}, {"spin", spin},
               {"tabs", tabs_},        {"list", list_},
               {"menuBar", menuBar()}};
 }
@@ -158,6 +171,13 @@ QJsonObject TargetWindow::widgetRects() const
     for (QAction *action : menuBar()->actions())
         rects["menu." + plainText(action->text())] =
             toJson(onScreen(menuBar(), menuBar()->actionGeometry(action)));
+    // Fusion stacks the spin box's arrows at its right end, "up" on top; a
+    // narrow strip inside each is enough to click.
+    if (const QWidget *spin = named_.value("spin")) {
+        const QRect r = onScreen(spin, spin->rect());
+        rects["spin.up"] = toJson(QRect(r.right() - 9, r.top() + 3, 4, r.height() / 2 - 6));
+        rects["spin.down"] = toJson(QRect(r.right() - 9, r.center().y() + 3, 4, r.height() / 2 - 6));
+    }
     QTabBar *bar = tabs_->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         rects["tab." + bar->tabText(i)] = toJson(onScreen(bar, bar->tabRect(i)));

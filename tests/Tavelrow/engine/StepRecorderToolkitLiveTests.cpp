@@ -1,0 +1,176 @@
+// The captions that clicks and typing get in the same widgets written with
+// two toolkits, one table over target program × widget.
+
+#include "StepRecorderLiveFixture.h"
+
+namespace tavelrow::live {
+
+static QString toolkitName(Toolkit toolkit)
+{
+    return toolkit == Toolkit::gtk ? "GTK" : "Qt";
+}
+
+// Test names and messages say the toolkit instead of its bytes.
+void PrintTo(Toolkit toolkit, std::ostream *out)
+{
+    *out << toolkitName(toolkit).toStdString();
+}
+
+namespace {
+
+// What the user does to a widget of the target.
+enum class Action {
+    click,        // press and release on the widget
+    openMenu,     // click a menu-bar title and wait until its menu is shown
+    openSubmenu,  // click an entry of the open menu that opens a submenu
+    chooseItem,   // click an entry of the open menu
+    type,         // click the field, then type a few letters
+};
+
+struct Case {
+    Action action;
+    // The widget as the target names it ("button", "menu.File"), or the
+    // entry of the open menu ("New").
+    const char *widget;
+    // The caption each toolkit's step must get, "%1" standing for the
+    // application; nullptr where the target makes no step (typing into a
+    // password field).
+    const char *qt;
+    const char *gtk;
+};
+
+// The rows run in order on one target program: menu rows depend on the
+// menu the row before opened.
+const Case cases[] = {
+    {Action::click, "button", "Click the Save button in %1", "Click the Save button in %1"},
+    {Action::click, "checkbox", "Select the Remember me checkbox in %1",
+     "Select the Remember me checkbox in %1"},
+    // Qt says a checkable push button is a check box.
+    {Action::click, "toggle", "Select the Bold checkbox in %1", "Select the Bold button in %1"},
+    {Action::click, "nameField", "Click the Name field in %1", "Click the Name field in %1"},
+    {Action::click, "passwordField", "Click the Password field in %1",
+     "Click the Password field in %1"},
+    {Action::click, "spin", "Click the Copies field in %1", "Click the Copies field in %1"},
+    {Action::click, "spin.up", "Click the Copies field in %1", "Click the Copies field in %1"},
+    {Action::click, "tab.Advanced", "Click the Advanced tab in %1", "Click the Advanced tab in %1"},
+    {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
+    {Action::chooseItem, "New", "Choose File > New in %1", "Choose File > New in %1"},
+    {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
+    {Action::openSubmenu, "Export", "Choose File > Export in %1", "Choose File > Export in %1"},
+    {Action::chooseItem, "PDF", "Choose File > Export > PDF in %1", "Choose File > Export > PDF in %1"},
+    {Action::type, "nameField", "Type text in the Name field in %1", "Type text in the Name field in %1"},
+    {Action::type, "passwordField", nullptr, nullptr},
+    {Action::type, "spin", "Type text in the Copies field in %1", "Type text in the Copies field in %1"},
+};
+
+class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
+protected:
+    // Typing needs the keyboard focus, which follows clicks only under a
+    // window manager.
+    bool managed() const override { return true; }
+    Toolkit toolkit() const override { return GetParam(); }
+
+    // Presses on the point and keeps the button down until the press made
+    // its step, as a person's click lasts long enough for that: a menu
+    // entry acts on release and its menu closes then.
+    void pressAndWait(const QPoint &p, size_t total)
+    {
+        keys.moveTo(p);
+        keys.buttonDown(1);
+        const bool arrived = waitForDeliveries(total);
+        keys.buttonUp(1);
+        ASSERT_TRUE(arrived);
+    }
+
+    // A few letters, then a click on the swatch, which takes no focus: its
+    // step proves that every key before it was handled.
+    void typeAndWait(size_t total)
+    {
+        for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
+            keys.tap(keys.keycodeNamed(key));
+        clickAndWait(target->widget("swatch").center(), total);
+    }
+
+    std::optional<QJsonObject> openMenu;
+};
+
+TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
+{
+    size_t total = 0;
+    for (const Case &c : cases) {
+        const char *expected = GetParam() == Toolkit::gtk ? c.gtk : c.qt;
+        SCOPED_TRACE("row " + std::to_string(&c - cases) + ": " + c.widget + " in the " + toolkitName(GetParam()).toStdString()
+                     + " target");
+        const size_t before = steps().size();
+        switch (c.action) {
+        case Action::click:
+            pressAndWait(target->widget(c.widget).center(), ++total);
+            break;
+        case Action::openMenu:
+            clickAndWait(target->widget(c.widget).center(), ++total);
+            openMenu = target->waitEvent("menu");
+            ASSERT_TRUE(openMenu.has_value());
+            break;
+        case Action::openSubmenu:
+        case Action::chooseItem: {
+            ASSERT_TRUE(openMenu.has_value());
+            const QRect item = TargetProcess::menuItem(*openMenu, c.widget);
+            ASSERT_FALSE(item.isEmpty());
+            // The entry is pointed at first, as a person's pointer passes
+            // over it, so the menu is open and settled when it is pressed.
+            keys.moveTo(item.center());
+            pressAndWait(item.center(), ++total);
+            if (c.action == Action::openSubmenu) {
+                openMenu = target->waitEvent("menu");
+                ASSERT_TRUE(openMenu.has_value());
+            } else {
+                // A person's next click comes once the menu has gone.
+                openMenu.reset();
+                ASSERT_TRUE(waitUntil([&] {
+                    const std::optional<WindowHit> w = windows.windowUnderPoint(item.center().x(), item.center().y());
+                    return w && w->layer == WindowLayer::normal;
+                }));
+            }
+            break;
+        }
+        case Action::type: {
+            const QPoint p = target->widget(c.widget).center();
+            clickAndWait(p, ++total);
+            // As a person waits for the caret before typing.
+            const std::optional<ElementHit> field = elements.elementAtPoint(p.x(), p.y());
+            ASSERT_TRUE(field.has_value());
+            ASSERT_TRUE(waitUntil([&] {
+                const std::optional<ElementHit> focused = elements.focusedElement();
+                return focused && focused->identity == field->identity;
+            }));
+            typeAndWait(total += expected ? 2 : 1);
+            break;
+        }
+        }
+        const std::vector<Step> made = steps();
+        ASSERT_GT(made.size(), before);
+        const Step &step = c.action == Action::type && expected ? made[made.size() - 2] : made.back();
+        if (c.action == Action::type) {
+            if (expected) {
+                EXPECT_EQ(step.kind, StepKind::typing);
+            } else {
+                // Only the clicks: into the field and on the swatch.
+                EXPECT_EQ(made.size(), before + 2);
+                for (size_t i = before; i < made.size(); ++i)
+                    EXPECT_EQ(made[i].kind, StepKind::click);
+                continue;
+            }
+        }
+        EXPECT_FALSE(step.appName.isEmpty());
+        EXPECT_EQ(step.caption, QString(expected).arg(step.appName))
+            << "role " << step.element.value_or(ElementInfo{}).role.value_or("-").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, StepRecorderToolkitLive, ::testing::Values(Toolkit::qt, Toolkit::gtk),
+                         [](const ::testing::TestParamInfo<Toolkit> &info) {
+                             return toolkitName(info.param).toStdString();
+                         });
+
+} // namespace
+} // namespace tavelrow::live
