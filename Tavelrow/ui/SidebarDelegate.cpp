@@ -68,20 +68,23 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QPalette &palette = option.palette;
     const Kind kind = kindOf(index);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const bool active = option.state.testFlag(QStyle::State_Active);
+    // The chosen row is drawn in full accent while the list has the keyboard
+    // focus, and as a light tint otherwise, so it does not compete with the
+    // selection of the page beside it.
+    const bool strong = option.widget && option.widget->hasFocus();
     QColor text = palette.color(QPalette::Text);
     QColor detail = secondary(palette);
 
     painter->save();
     if (selected) {
-        QColor fill = Style::accent(palette);
-        if (!active)
-            fill = palette.color(QPalette::Mid);
+        const QColor fill =
+            strong ? Style::accent(palette) : Style::withOpacity(Style::accent(palette), 0.22);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(SidebarMetrics::highlightRect(option.rect)), 6, 6);
-        text = active ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+        if (strong)
+            text = palette.color(QPalette::HighlightedText);
         detail = text;
         detail.setAlphaF(0.8);
     }
@@ -107,7 +110,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     case Kind::setup:
     case Kind::help: {
-        const QColor tint = selected && active ? text : Style::accent(palette);
+        const QColor tint = selected && strong ? text : Style::accent(palette);
         const QRect iconRect(content.left(), content.center().y() + 1 - iconSize / 2, iconSize,
                              iconSize);
         painter->drawPixmap(iconRect,
