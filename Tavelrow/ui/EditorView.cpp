@@ -10,6 +10,7 @@
 #include "Tavelrow/ui/Style.h"
 #include "Tavelrow/ui/Symbols.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -191,6 +192,8 @@ void EditorView::showChips()
     for (const ChipValue &chip : chips) {
         auto *shownChip = new Chip(chip.text, chip.symbol, chip.tint, this);
         m_chipRow->insertWidget(position++, shownChip);
+        // A layout shows a new child only later; show it with the rest now.
+        shownChip->show();
         m_chips.append(shownChip);
     }
 }
@@ -204,6 +207,16 @@ void EditorView::showSelection()
         m_detailStack->setCurrentWidget(m_detail);
     } else {
         m_detailStack->setCurrentWidget(m_selectStep);
+    }
+}
+
+void EditorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // The chips are made again in the new colours.
+        m_chipTexts.clear();
+        showChips();
     }
 }
 

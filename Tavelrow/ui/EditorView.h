@@ -45,6 +45,9 @@ public:
     // The chips' texts, in order.
     QStringList chipTexts() const { return m_chipTexts; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
     void showChips();

@@ -9,6 +9,7 @@
 #include "Tavelrow/ui/Style.h"
 #include "Tavelrow/ui/Symbols.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -46,7 +47,9 @@ protected:
 QLabel *secondaryLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    Style::setTextColor(label, Style::secondaryText(label->palette()));
+    // The palette's placeholder-text colour, followed when the palette
+    // changes (light to dark).
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -85,6 +88,7 @@ StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *paren
     column->addStretch(1);
     setWidget(content);
 
+    applyColours();
     connect(&m_model, &AppModel::recordingsChanged, this, &StepDetail::refresh);
     connect(&m_model, &AppModel::drawingChanged, this, &StepDetail::refresh);
 }
@@ -93,6 +97,26 @@ Clock StepDetail::clock() const
 {
     AppModel *model = &m_model;
     return [model] { return model->now(); };
+}
+
+void StepDetail::applyColours()
+{
+    const QPalette &colours = palette();
+    QPalette link = m_reset->palette();
+    link.setColor(QPalette::ButtonText, Style::accent(colours));
+    m_reset->setPalette(link);
+    for (QWidget *card : {m_typingCard, m_noPictureCard})
+        static_cast<Card *>(card)->setTint(Style::secondaryText(colours));
+    // The chips are made again in the new colours.
+    m_chipTexts.clear();
+    refresh();
+}
+
+void StepDetail::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void StepDetail::buildHeader(QWidget *content)
@@ -142,14 +166,11 @@ void StepDetail::buildCaption(QWidget *content)
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->setFont(Style::captionFont());
-    QPalette link = m_reset->palette();
-    link.setColor(QPalette::ButtonText, Style::accent(link));
-    m_reset->setPalette(link);
     m_reset->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
     connect(m_reset, &QPushButton::clicked, this, &StepDetail::resetCaption);
     below->addWidget(m_reset);
     m_autoCaption = new ElidedLabel(content);
-    Style::setTextColor(m_autoCaption, Style::secondaryText(m_autoCaption->palette()));
+    m_autoCaption->setForegroundRole(QPalette::PlaceholderText);
     m_autoCaption->setFont(Style::captionFont());
     below->addWidget(m_autoCaption, 1);
     section->addLayout(below);
@@ -159,7 +180,7 @@ void StepDetail::buildCaption(QWidget *content)
 void StepDetail::buildCards(QWidget *content)
 {
     auto *column = static_cast<QVBoxLayout *>(content->layout());
-    const QColor secondary = Style::secondaryText();
+    const QColor secondary = Style::secondaryText(palette());
 
     auto *typing =
         new Card(QStringLiteral("Typed text"), QStringLiteral("keyboard"), secondary, content);
@@ -288,6 +309,8 @@ void StepDetail::showChips(const Step &step)
     for (const ChipValue &chip : chips) {
         auto *shown = new Chip(chip.text, chip.symbol, chip.tint, widget());
         m_chipRow->insertWidget(position++, shown);
+        // A layout shows a new child only later; show it with the rest now.
+        shown->show();
         m_chips.append(shown);
     }
 }

@@ -65,8 +65,12 @@ public:
     // The texts of the chips beside the step's position, in order.
     QStringList chipTexts() const { return m_chipTexts; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
+    void applyColours();
     void buildHeader(QWidget *content);
     void buildCaption(QWidget *content);
     void buildCards(QWidget *content);

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "Tavelrow/ui/Chip.h"
 #include "Tavelrow/ui/EditorView.h"
 #include "Tavelrow/ui/StepDetail.h"
 #include "Tavelrow/ui/StepList.h"
@@ -62,6 +63,11 @@ TEST_F(EditorViewTest, ChipsNameTheLiveStateStepsAppsAndDate)
     const QString created = editor.chipTexts().last();
     EXPECT_EQ(editor.chipTexts(), QStringList({"5 steps", "A", "B", "C", created}));
     model().setLiveID(recording.id);
+    // Made again, and shown at once.
+    const QList<Chip *> chips = editor.findChildren<Chip *>();
+    EXPECT_EQ(chips.size(), 6);
+    for (const Chip *chip : chips)
+        EXPECT_TRUE(chip->isVisible()) << chip->text().toStdString();
     EXPECT_EQ(editor.chipTexts(), QStringList({"Recording", "5 steps", "A", "B", "C", created}));
 }
 
