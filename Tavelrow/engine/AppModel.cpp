@@ -2,7 +2,7 @@
 
 #include "Tavelrow/engine/AppPaths.h"
 #include "Tavelrow/engine/ports/HotkeyPort.h"
-#include "Tavelrow/engine/ports/PermissionsPort.h"
+#include "platform/Permissions.h"
 #include "TavelrowKit/ConfigFile.h"
 
 #include <QFileInfo>
@@ -176,8 +176,8 @@ void AppModel::selectFirstRecording()
 
 void AppModel::refreshPermissions()
 {
-    PermissionsPort *permissions = m_ports.permissions;
-    setAccessibility(permissions && permissions->accessibilityTrusted(false));
+    Permissions *permissions = m_ports.permissions;
+    setAccessibility(permissions && permissions->accessibilityEnabled());
     setScreenRecording(permissions && permissions->screenCaptureAllowed());
 }
 

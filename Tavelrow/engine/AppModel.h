@@ -30,9 +30,9 @@ class QTimer;
 
 namespace tavelrow {
 
-class DesktopPort;
+class Desktop;
 class HotkeyPort;
-class PermissionsPort;
+class Permissions;
 class RecorderPort;
 
 // The one application model: settings, recordings, what the main window
@@ -65,8 +65,8 @@ public:
     struct Ports {
         RecorderPort *recorder = nullptr;
         HotkeyPort *hotkey = nullptr;
-        PermissionsPort *permissions = nullptr;
-        DesktopPort *desktop = nullptr;
+        Permissions *permissions = nullptr;
+        Desktop *desktop = nullptr;
     };
 
     struct Timing {

@@ -1,7 +1,7 @@
 // Edits, saving, deletion, the notice line and the picture cache.
 #include "Tavelrow/engine/AppModel.h"
 
-#include "Tavelrow/engine/ports/DesktopPort.h"
+#include "platform/Desktop.h"
 #include "Tavelrow/engine/ErrorText.h"
 
 #include <QDir>
@@ -195,8 +195,8 @@ void AppModel::revealRecordingsFolder()
     const QString root = m_store.root();
     // Made with the default permissions: the user asked to see this folder.
     QDir().mkpath(root);
-    if (DesktopPort *desktop = m_ports.desktop)
-        desktop->revealInFileManager(root);
+    if (Desktop *desktop = m_ports.desktop)
+        desktop->reveal(root);
 }
 
 } // namespace tavelrow

@@ -1,7 +1,7 @@
 // Export runs, and the file removals that wait for them.
 #include "Tavelrow/engine/AppModel.h"
 
-#include "Tavelrow/engine/ports/DesktopPort.h"
+#include "platform/Desktop.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -62,8 +62,8 @@ void AppModel::exportDidFinish(int number, const ExportOutcome &outcome)
         showNotice(QStringLiteral("Couldn't export: ") + outcome.error);
         return;
     }
-    if (DesktopPort *desktop = m_ports.desktop)
-        desktop->revealInFileManager(*outcome.written);
+    if (Desktop *desktop = m_ports.desktop)
+        desktop->reveal(*outcome.written);
     showNotice(QStringLiteral("Exported ") + QFileInfo(*outcome.written).fileName() + QStringLiteral("."));
 }
 

@@ -1,7 +1,7 @@
 #include "Tavelrow/ui/SetupPage.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/engine/ports/PermissionsPort.h"
+#include "platform/Permissions.h"
 #include "Tavelrow/ui/AppTexts.h"
 #include "Tavelrow/ui/Card.h"
 #include "Tavelrow/ui/ClampedLabel.h"
@@ -422,8 +422,8 @@ void SetupPage::allowAccessibility()
 {
     // An explicit request of the user: the one place accessibility is
     // switched on. The poll picks up the answer.
-    if (PermissionsPort *permissions = m_model.ports().permissions)
-        permissions->accessibilityTrusted(true);
+    if (Permissions *permissions = m_model.ports().permissions)
+        permissions->enableAccessibility();
 }
 
 void SetupPage::finishOnboarding()

@@ -3,8 +3,6 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/AppPaths.h"
 #include "Tavelrow/engine/Hotkeys.h"
-#include "Tavelrow/engine/SessionDesktopPort.h"
-#include "Tavelrow/engine/SessionPermissionsPort.h"
 #include "Tavelrow/engine/StepRecorder.h"
 #include "Tavelrow/ui/AppActions.h"
 #include "Tavelrow/ui/AppDelegate.h"
@@ -50,11 +48,9 @@ int main(int argc, char **argv)
     }
 
     SessionPermissions permissions;
-    SessionPermissionsPort permissionsPort(permissions);
     DesktopServices desktop;
-    SessionDesktopPort desktopPort(desktop);
     AppModel &model = AppModel::shared();
-    model.setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissionsPort, &desktopPort});
+    model.setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissions, &desktop});
 
     AppActions actions(model);
     Updater updater(Updater::builtInSettings(), [&](const QUrl &page) { desktop.openUrl(page); });

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
+#include "platform/Desktop.h"
 
 #include <functional>
 
@@ -9,7 +8,7 @@ namespace tavelrow {
 
 // Hands files and links to the desktop: the file manager and the browser.
 // GUI thread only.
-class DesktopServices {
+class DesktopServices final : public Desktop {
 public:
     // Opens a folder or a link with the desktop's default application.
     using Opener = std::function<bool(const QUrl &)>;
@@ -21,10 +20,10 @@ public:
     // org.freedesktop.FileManager1 on the session bus. When no file manager
     // takes the request, opens the folder that holds a file, or the folder
     // itself. Returns at once; the answer is handled on this thread later.
-    void reveal(const QString &path);
+    void reveal(const QString &path) override;
 
     // Opens the link in its default application (a web page in the browser).
-    bool openUrl(const QUrl &url);
+    bool openUrl(const QUrl &url) override;
 
 private:
     Opener m_open;

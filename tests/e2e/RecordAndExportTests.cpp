@@ -4,8 +4,6 @@
 // and the three exports.
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/Hotkeys.h"
-#include "Tavelrow/engine/SessionDesktopPort.h"
-#include "Tavelrow/engine/SessionPermissionsPort.h"
 #include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/Captions.h"
 #include "TavelrowKit/RecordingStore.h"
@@ -77,8 +75,8 @@ protected:
         ASSERT_TRUE(fileManagerBus.registerService("org.freedesktop.FileManager1"));
 
         model = std::make_unique<AppModel>(data.filePath("Recordings"), data.filePath("config.json"));
-        model->setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissionsPort,
-                         &desktop});
+        model->setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissions,
+                         &services});
         model->setExportChooser([this](const ExportPanel &panel) -> std::optional<QString> {
             return out.filePath(panel.proposedName);
         });
@@ -146,9 +144,7 @@ protected:
         opened << url;
         return true;
     }};
-    SessionDesktopPort desktop{services};
     SessionPermissions permissions;
-    SessionPermissionsPort permissionsPort{permissions};
     std::unique_ptr<AppModel> model;
 };
 

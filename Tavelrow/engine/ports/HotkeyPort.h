@@ -5,7 +5,10 @@
 
 namespace tavelrow {
 
-// The one global shortcut that toggles recording.
+// The one global shortcut that toggles recording, in the settings' terms.
+// What it adds to the platform's key grab (GlobalKeyGrab): stored key codes
+// and modifier bits instead of X key codes, one shortcut at a time, and a
+// handler to run; Hotkeys is the real one.
 class HotkeyPort {
 public:
     virtual ~HotkeyPort() = default;

@@ -9,8 +9,9 @@
 
 namespace tavelrow {
 
-// The step recorder as the application model uses it. The real one watches
-// global input; tests drive a fake.
+// The step recorder as the application model uses it: the engine's own
+// recorder (StepRecorder) seen through the few calls the model makes, so the
+// model can be tested with a fake that delivers made-up steps.
 class RecorderPort {
 public:
     // A finished step with its PNG picture (none for typing steps and for

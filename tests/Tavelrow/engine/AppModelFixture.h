@@ -5,6 +5,8 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "TavelrowKit/Recording.h"
 #include "TavelrowKit/RecordingStore.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakePermissions.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -113,8 +115,14 @@ protected:
 
     fakes::FakeRecorder recorder;
     fakes::FakeHotkey hotkey;
-    fakes::FakePermissions permissions;
-    fakes::FakeDesktop desktop;
+    // Both refused, and a request to switch accessibility on changes
+    // nothing, until a test says otherwise.
+    FakePermissions permissions = [] {
+        FakePermissions refused;
+        refused.accessibility = refused.screenCapture = refused.grantOnRequest = false;
+        return refused;
+    }();
+    FakeDesktop desktop;
     Date clockNow{1000};
     AppModel::Timing timing{1h, 1h};
 

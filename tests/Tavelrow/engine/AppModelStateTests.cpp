@@ -130,7 +130,7 @@ TEST_F(AppModelTest, PermissionFlagsFollowTheChecksWithoutPrompting)
         model().refreshPermissions();
         EXPECT_EQ(accessibilitySignals.count() + screenSignals.count(), 0);
     }
-    EXPECT_EQ(permissions.promptedChecks, 0);
+    EXPECT_EQ(permissions.enableRequests, 0);
 }
 
 TEST_F(AppModelTest, PermissionsReadAsMissingUntilTheChecksAreWired)

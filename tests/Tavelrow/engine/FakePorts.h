@@ -1,11 +1,10 @@
 #pragma once
 
-// Stand-ins for the recorder, hot key, permissions and desktop services, so
-// the application model runs without a display.
+// Stand-ins for the recorder and the hot key, so the application model runs
+// without a display. The permissions and desktop services have their fakes
+// beside the platform interfaces.
 
-#include "Tavelrow/engine/ports/DesktopPort.h"
 #include "Tavelrow/engine/ports/HotkeyPort.h"
-#include "Tavelrow/engine/ports/PermissionsPort.h"
 #include "Tavelrow/engine/ports/RecorderPort.h"
 
 #include <QList>
@@ -78,30 +77,6 @@ public:
 private:
     std::function<void()> m_handler;
     std::function<void()> m_lostHandler;
-};
-
-class FakePermissions : public PermissionsPort {
-public:
-    bool accessibility = false;
-    bool screenCapture = false;
-    int promptedChecks = 0;
-
-    bool accessibilityTrusted(bool prompt) override
-    {
-        if (prompt)
-            ++promptedChecks;
-        return accessibility;
-    }
-    bool screenCaptureAllowed() override { return screenCapture; }
-};
-
-class FakeDesktop : public DesktopPort {
-public:
-    QStringList revealed;
-    QList<QUrl> opened;
-
-    void revealInFileManager(const QString &path) override { revealed.append(path); }
-    void openUrl(const QUrl &url) override { opened.append(url); }
 };
 
 class FakeRecorder : public RecorderPort {

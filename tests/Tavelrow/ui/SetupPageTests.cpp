@@ -24,24 +24,24 @@ namespace {
 
 // Counts the checks and how many run at once. A check may let events run
 // while it waits (a D-Bus answer); `duringCheck` stands in for that wait.
-class CountingPermissions : public fakes::FakePermissions {
+class CountingPermissions : public FakePermissions {
 public:
+    CountingPermissions() { accessibility = screenCapture = grantOnRequest = false; }
+
     int checks = 0;
     int running = 0;
     int mostAtOnce = 0;
     std::function<void()> duringCheck;
 
-    bool accessibilityTrusted(bool prompt) override
+    bool accessibilityEnabled() override
     {
-        if (!prompt) {
-            ++checks;
-            ++running;
-            mostAtOnce = std::max(mostAtOnce, running);
-            if (duringCheck)
-                duringCheck();
-            --running;
-        }
-        return FakePermissions::accessibilityTrusted(prompt);
+        ++checks;
+        ++running;
+        mostAtOnce = std::max(mostAtOnce, running);
+        if (duringCheck)
+            duringCheck();
+        --running;
+        return FakePermissions::accessibilityEnabled();
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(SetupPageTest, AllowAccessibilityAsksWithThePromptAndLeavesTheFlagToThePo
 {
     counting.accessibility = true;
     page().allowAccessibilityButton()->click();
-    EXPECT_EQ(counting.promptedChecks, 1);
+    EXPECT_EQ(counting.enableRequests, 1);
     EXPECT_FALSE(model().accessibility());
 }
 
