@@ -126,6 +126,11 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     }
 
     const std::optional<WindowHit> window = m_services.windows.windowUnderPoint(x, y);
+    // The picture first: reading the control can take a while, and the
+    // picture is encoded meanwhile. A window of our own is never pictured.
+    QFuture<std::optional<CapturedStill>> picture;
+    if (!window || window->pid != m_services.ownPid)
+        picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
     const std::optional<ElementHit> element = m_services.elements.elementAtPoint(x, y);
 
     std::optional<qint32> pid;
@@ -149,8 +154,8 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     else if (window)
         click.windowTitle = window->title;
     click.date = time;
-    // The picture is taken now, not when the job before this one is done.
-    click.picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
+    // Taken at the click, not when the job before this one is done.
+    click.picture = picture;
 
     m_jobs.enqueue([this, click](JobChain::Done done) { runClickJob(click, std::move(done)); });
 }

@@ -332,7 +332,11 @@ TEST_F(StepRecorderTest, ADoubleClickGivesOneStepThenTheHandOff)
 // before it; steps still arrive in click order, however the pictures finish.
 TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
 {
-    elements.atPoint = [](double x, double) -> std::optional<ElementHit> {
+    // How many pictures had been asked for when each control was read: the
+    // picture comes first, so the window is pictured before it can change.
+    std::vector<qsizetype> picturesWhenRead;
+    elements.atPoint = [&](double x, double) -> std::optional<ElementHit> {
+        picturesWhenRead.push_back(capture.requests.size());
         return button(x < 300 ? QStringLiteral("First") : x < 600 ? QStringLiteral("Second")
                                                                   : QStringLiteral("Third"));
     };
@@ -346,6 +350,7 @@ TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
 
     // All three pictures were asked for at the clicks, in click order.
     ASSERT_EQ(capture.requests.size(), 3);
+    EXPECT_EQ(picturesWhenRead, (std::vector<qsizetype>{1, 2, 3}));
     EXPECT_EQ(capture.requests[0].x, 100);
     EXPECT_EQ(capture.requests[1].x, 400);
     EXPECT_EQ(capture.requests[2].x, 700);
@@ -435,12 +440,16 @@ TEST_F(StepRecorderTest, ClicksOnOurOwnWindowsMakeNoStepButEndTheTypingRun)
         bool flagged;  // the input source saw our window under the pointer
         std::optional<ElementHit> element;
         bool readsElement;  // only when the window did not tell already
+        // The picture is taken before the control is read; when only the
+        // control tells it is ours, that picture is dropped with the click.
+        bool asksPicture;
     };
     const Case cases[] = {
-        {"pointer on our window", {100, 100}, true, button("Save"), false},
-        {"our window in front there", {1100, 100}, false, button("Save"), false},
-        {"our element", {100, 100}, false, button("Save", ownPid), true},
+        {"pointer on our window", {100, 100}, true, button("Save"), false, false},
+        {"our window in front there", {1100, 100}, false, button("Save"), false, false},
+        {"our element", {100, 100}, false, button("Save", ownPid), true, true},
     };
+    qsizetype picturesAsked = 0;
     elements.focused = field("Name", 77);
     ASSERT_TRUE(recorder.start());
     for (const Case &c : cases) {
@@ -456,13 +465,14 @@ TEST_F(StepRecorderTest, ClicksOnOurOwnWindowsMakeNoStepButEndTheTypingRun)
         if (!c.readsElement)
             click(c.at, 2, MouseDown::Button::Left, 0, c.flagged);
         EXPECT_EQ(elements.pointReads - readsBefore, c.readsElement ? 1 : 0);
+        picturesAsked += c.asksPicture ? 1 : 0;
+        EXPECT_EQ(capture.requests.size(), picturesAsked);
     }
     ASSERT_TRUE(settle());
     for (const Delivery &d : delivered) {
         ASSERT_TRUE(d.step);
         EXPECT_EQ(d.step->kind, StepKind::typing);
     }
-    EXPECT_EQ(capture.requests.size(), 0);
 }
 
 // --- typing --------------------------------------------------------------
