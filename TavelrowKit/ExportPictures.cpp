@@ -63,19 +63,17 @@ struct ExportPictures::State {
         return nextToStart++;
     }
 
+    // A helper leaves as soon as there is nothing it may start: a pool
+    // thread must never sit waiting, because Qt's own painting and
+    // conversions on other threads queue work on the same pool and wait for
+    // it. take() starts helpers again as the window moves on.
     void help()
     {
         std::unique_lock lock(mutex);
         for (;;) {
             const qsizetype index = claim();
-            if (index < 0) {
-                // Everything started, or the window is full: wait for the
-                // exporter to take a picture, unless nothing is left to do.
-                if (stopping || nextToStart >= qsizetype(states.size()))
-                    break;
-                changed.wait(lock);
-                continue;
-            }
+            if (index < 0)
+                break;
             lock.unlock();
             Prepared prepared = make(index);
             lock.lock();
@@ -85,6 +83,30 @@ struct ExportPictures::State {
         }
         --helpers;
         changed.notify_all();
+    }
+
+    // Starts helpers on idle pool threads for the steps that may be
+    // started now, one helper per such step at most.
+    static void refill(const std::shared_ptr<State> &state)
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (;;) {
+            {
+                std::lock_guard lock(state->mutex);
+                const qsizetype startable =
+                    std::min<qsizetype>(qsizetype(state->states.size()), state->nextToTake + state->window)
+                    - state->nextToStart;
+                if (state->stopping || state->helpers >= startable)
+                    return;
+                ++state->helpers;
+            }
+            if (!pool->tryStart([state] { state->help(); })) {
+                std::lock_guard lock(state->mutex);
+                --state->helpers;
+                state->changed.notify_all();
+                return;
+            }
+        }
     }
 };
 
@@ -104,20 +126,7 @@ ExportPictures::ExportPictures(const QList<Step> &steps, const PictureLoader &lo
 
     // Only threads that are idle now: a busy pool leaves the work to the
     // exporter's own thread instead of queueing behind other work.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const qsizetype wanted = std::min<qsizetype>(s.window, steps.size());
-    for (qsizetype i = 0; i < wanted; ++i) {
-        {
-            std::lock_guard lock(s.mutex);
-            ++s.helpers;
-        }
-        std::shared_ptr<State> state = m_state;
-        if (!pool->tryStart([state] { state->help(); })) {
-            std::lock_guard lock(s.mutex);
-            --s.helpers;
-            break;
-        }
-    }
+    State::refill(m_state);
 }
 
 ExportPictures::~ExportPictures()
@@ -149,8 +158,8 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
             s.states[size_t(i)] = State::Slot::taken;
         s.nextToStart = index + 1;
         s.nextToTake = index + 1;
-        s.changed.notify_all();
         lock.unlock();
+        State::refill(m_state);
         return s.make(index);
     }
     s.changed.wait(lock, [&] { return s.states[size_t(index)] == State::Slot::ready; });
@@ -158,7 +167,8 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
     s.results[size_t(index)] = {};
     s.states[size_t(index)] = State::Slot::taken;
     s.nextToTake = index + 1;
-    s.changed.notify_all();
+    lock.unlock();
+    State::refill(m_state);
     return prepared;
 }
 

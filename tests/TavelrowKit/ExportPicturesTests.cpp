@@ -3,6 +3,7 @@
 #include "TavelrowKit/Imaging.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,30 @@ TEST(ExportPictures, AnExportEndedEarlyLeavesNoLoaderRunning)
     QThread::msleep(30);
     EXPECT_EQ(*counting.loads, loadsAtEnd);
     EXPECT_LE(loadsAtEnd, 1 + 4);
+}
+
+// Qt's painter spreads big fills over the global thread pool and waits for
+// them when it paints on a thread outside the pool, as the exporter's own
+// thread does whenever it makes a picture itself (here: one no helper may
+// have started yet, past the window). Helpers holding every pool thread
+// while they wait for room in the window would stall that paint for good.
+TEST(ExportPictures, PaintingOnTheExportersThreadNeverWaitsForIdleHelpers)
+{
+    Recording recording(QUuid::createUuid(), QStringLiteral("Big"), Date::now());
+    const QList<Redaction> box = {Redaction(QUuid::createUuid(), NormRect{0.05, 0.05, 0.9, 0.9})};
+    for (int i = 0; i < 60; ++i)
+        recording.steps.append(Step(QUuid::createUuid(), StepKind::click, QStringLiteral("Step"),
+                                    QString(), QStringLiteral("big.png"), NormPoint{0.5, 0.5}, box,
+                                    QStringLiteral("App"), std::nullopt, std::nullopt, Date::now(),
+                                    std::nullopt));
+    const QImage big = picture(1600, 1000);
+    const PictureLoader loader = [big](const Step &) -> std::optional<QImage> { return big; };
+    const int window = std::max(2, QThreadPool::globalInstance()->maxThreadCount());
+    for (const ExportPictures::Output output : {ExportPictures::Output::picture, ExportPictures::Output::png}) {
+        ExportPictures pictures(recording.steps, loader, MarkStyle{}, output, window);
+        ASSERT_GT(pictures.take(0).width, 0);
+        QThread::msleep(50); // helpers fill the window
+        for (qsizetype i = window + 3; i < recording.steps.size(); ++i)
+            ASSERT_GT(pictures.take(i).width, 0) << i;
+    }
 }
