@@ -126,7 +126,6 @@ void StepDetail::buildHeader(QWidget *content)
     m_position = secondaryLabel(QString(), content);
     m_position->setFont(Style::headlineFont());
     header->addWidget(m_position);
-    m_chipRow = header;
     header->addStretch(1);
     m_up = iconButton(QStringLiteral("arrow.up"), QStringLiteral("Move Up"),
                       QStringLiteral("Move step up"), content);
@@ -140,7 +139,17 @@ void StepDetail::buildHeader(QWidget *content)
     header->addWidget(m_up);
     header->addWidget(m_down);
     header->addWidget(m_delete);
-    static_cast<QVBoxLayout *>(content->layout())->addLayout(header);
+    // The chips get a line of their own: next to the position and the
+    // buttons a narrow detail column would elide them to a letter or two.
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    chips->addStretch(1);
+    m_chipRow = chips;
+    auto *top = new QVBoxLayout;
+    top->setSpacing(8);
+    top->addLayout(header);
+    top->addLayout(chips);
+    static_cast<QVBoxLayout *>(content->layout())->addLayout(top);
 }
 
 void StepDetail::buildCaption(QWidget *content)
@@ -305,7 +314,7 @@ void StepDetail::showChips(const Step &step)
     m_chipTexts = texts;
     qDeleteAll(m_chips);
     m_chips.clear();
-    int position = m_chipRow->indexOf(m_position) + 1;
+    int position = 0;
     for (const ChipValue &chip : chips) {
         auto *shown = new Chip(chip.text, chip.symbol, chip.tint, widget());
         m_chipRow->insertWidget(position++, shown);

@@ -1,8 +1,10 @@
 #include "EditorFixture.h"
 
+#include "Tavelrow/ui/Chip.h"
 #include "Tavelrow/ui/GrowingTextEdit.h"
 #include "Tavelrow/ui/StepDetail.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -87,6 +89,19 @@ TEST_F(StepDetailTest, HeaderShowsThePositionChipsAndMoveEnabling)
     model().setSelectedStep(three.steps[0].id);
     QTest::mouseClick(detail.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(captions(three.id), QStringList({"B", "C"}));
+}
+
+TEST_F(StepDetailTest, ChipsStayReadableInTheNarrowestDetailColumn)
+{
+    // The detail column of the main window at its minimum size.
+    const Recording recording = addRecording({{"Click the Plot name field", StepKind::click, false, "Plotbook"}});
+    StepDetail &detail = open(recording, 0);
+    detail.resize(375, 600);
+    QApplication::processEvents();
+    const QList<Chip *> chips = detail.findChildren<Chip *>();
+    ASSERT_EQ(chips.size(), 3);
+    for (const Chip *chip : chips)
+        EXPECT_EQ(chip->shownText(), chip->text());
 }
 
 TEST_F(StepDetailTest, ClearingTheCaptionBringsBackTheWrittenOneSelected)
