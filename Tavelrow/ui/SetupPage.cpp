@@ -190,7 +190,7 @@ QWidget *SetupPage::makeHeader()
     auto *subtitle = new ClampedLabel(
         QStringLiteral(
             "Do a task once and get a numbered how-to: a picture of the window for every click, "
-            "with the spot circled and a caption like “Click the Save button in TextEdit”. It "
+            "with the spot circled and a caption like “Click the Save button in Text Editor”. It "
             "all stays on this computer."),
         3, header);
     subtitle->setSecondary(true);

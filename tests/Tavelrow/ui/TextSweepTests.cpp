@@ -36,7 +36,7 @@ namespace {
 const char *const otherPlatformWords[] = {
     "macOS",     "Finder",   "System Settings", "System Preferences",
     "~/Library", "Touch ID", "Spotlight",       "⌘",
-    "⌥",         "⌃",
+    "⌥",         "⌃",        "TextEdit",
 };
 
 // Collects what a user can read or hear of widgets, actions and menus.
