@@ -124,6 +124,11 @@ TEST_F(StepRecorderLive, ClicksOnOurOwnWindowsMakeNoStep)
     ASSERT_TRUE(own.waitShown());
     keys.click({950, 200});
     keys.click({960, 210}, 3);
+    // The reader asks where the pointer is when it takes a press from the
+    // server; on a busy machine it may take these only after the pointer
+    // has moved on to the target. Let it take them while the pointer is
+    // still over our window.
+    recorder.lastPressDate();
     clickAndWait(target->widget("button").center(), 1);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].step->element->name, "Save");
