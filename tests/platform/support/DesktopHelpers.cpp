@@ -167,6 +167,13 @@ WindowManager::WindowManager()
 {
 }
 
+TrayHost::TrayHost()
+    : DesktopHelper("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request",
+                               "--height", "24"},
+                    "_NET_SYSTEM_TRAY_S0")
+{
+}
+
 CompositingManager::CompositingManager()
     : DesktopHelper("xcompmgr", {}, "_NET_WM_CM_S0")
 {

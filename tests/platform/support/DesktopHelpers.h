@@ -45,6 +45,12 @@ public:
     CompositingManager();
 };
 
+// trayer, the system tray (XEmbed) that icons embed into.
+class TrayHost : public DesktopHelper {
+public:
+    TrayHost();
+};
+
 // Whether some client owns the given selection on the default display.
 bool selectionOwned(const QByteArray &selection);
 
