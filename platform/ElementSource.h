@@ -19,6 +19,12 @@ public:
 
     // The control that has the keyboard focus in another application.
     virtual std::optional<ElementHit> focusedElement() = 0;
+
+    // Whether the application of this process tells its controls over
+    // accessibility. When it does but no focused control can be read, the
+    // focus is on its way from one control to another; an application that
+    // does not can never name one.
+    virtual bool isAccessible(qint32 pid) = 0;
 };
 
 } // namespace tavelrow

@@ -21,6 +21,15 @@ namespace {
 // On Linux Alt and Super combinations are shortcuts too, like Ctrl.
 constexpr quint32 shortcutModifiers = InputModifier::control | InputModifier::alt | InputModifier::super;
 
+// Controls that take typed text. Keys pressed on any other control move the
+// focus on or press the control (Tab, Space, Enter): they type into no field.
+bool takesText(const ElementInfo &info)
+{
+    const QString role = info.role.value_or(QString());
+    return role == QLatin1String("AXTextField") || role == QLatin1String("AXTextArea")
+        || role == QLatin1String("AXComboBox");
+}
+
 bool onGuiThread()
 {
     return QCoreApplication::instance()
@@ -230,10 +239,17 @@ void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
         m_typing.reset();
         return;
     }
+    // An application that tells its controls but names none right now is
+    // moving the focus: such a key starts no run of its own, whose step
+    // could name no field (and the field may be a password field).
+    if (!focused && m_services.elements.isAccessible(*pid))
+        return;
     const qint64 target = focused ? focused->identity : qint64(*pid);
     if (m_typing.current == target)
         return;
     m_typing.current = target;
+    if (focused && !takesText(focused->info))
+        return;
 
     const std::optional<RunningApplication> app = m_services.applications.application(*pid);
     const QString appName = app ? app->name : QString();

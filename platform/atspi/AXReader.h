@@ -28,6 +28,7 @@ public:
 
     std::optional<ElementHit> elementAtPoint(double x, double y) override;
     std::optional<ElementHit> focusedElement() override;
+    bool isAccessible(qint32 pid) override;
 
 private:
     WindowLookup &windows_;

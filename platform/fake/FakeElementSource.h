@@ -2,6 +2,8 @@
 
 #include "platform/ElementSource.h"
 
+#include <QSet>
+
 #include <functional>
 
 namespace tavelrow {
@@ -12,6 +14,8 @@ public:
     // The element at a point; none when unset.
     std::function<std::optional<ElementHit>(double x, double y)> atPoint;
     std::optional<ElementHit> focused;
+    // Processes whose applications tell their controls.
+    QSet<qint32> accessible;
     int pointReads = 0;
     int focusReads = 0;
 
@@ -26,6 +30,8 @@ public:
         ++focusReads;
         return focused;
     }
+
+    bool isAccessible(qint32 pid) override { return accessible.contains(pid); }
 };
 
 } // namespace tavelrow

@@ -568,7 +568,14 @@ TEST_F(StepRecorderTest, WhereTheFocusIsDecidesTheTarget)
         {"our own field", field("Search", 90, false, ownPid), editorPid, false, false, ""},
         {"no element, we are in front", std::nullopt, ownPid, false, false, ""},
         {"our window has the focus", field("Name", 77), editorPid, true, false, ""},
+        // Keys on a control that takes no text move the focus on or press it.
+        {"a focused button", button("Sign in", editorPid, 81), editorPid, false, false, ""},
+        // The front application tells its controls but names no focused
+        // one: the focus is on its way, maybe into a password field.
+        {"no element from an application that tells its controls", std::nullopt, editorPid, false,
+         false, ""},
     };
+    elements.accessible = {editorPid};
     ASSERT_TRUE(recorder.start());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,6 +591,24 @@ TEST_F(StepRecorderTest, WhereTheFocusIsDecidesTheTarget)
             EXPECT_EQ(delivered[0].step->appName, c.appName);
             EXPECT_EQ(delivered[0].step->element, c.focused ? std::optional(c.focused->info) : std::nullopt);
         }
+    }
+}
+
+TEST_F(StepRecorderTest, TabbingThroughControlsMakesNoStepButEndsTheRun)
+{
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Name", 77);
+    type(4);
+    elements.focused = button("Sign in", editorPid, 81);  // Tab onto the button
+    type(1);
+    elements.focused = field("Name", 77);  // and back into the field
+    type(2);
+    ASSERT_TRUE(settle());
+    const std::vector<Step> made = steps();
+    ASSERT_EQ(made.size(), 2u);
+    for (const Step &s : made) {
+        EXPECT_EQ(s.kind, StepKind::typing);
+        EXPECT_EQ(s.element->name, "Name");
     }
 }
 
