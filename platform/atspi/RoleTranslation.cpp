@@ -82,6 +82,11 @@ Translated translate(const Facts &f)
     case ATSPI_ROLE_MENU_BAR:
         return plain("AXMenuBar");
     case ATSPI_ROLE_MENU:
+        // The list of a pop-up button is a menu, not an entry of one: its
+        // name (the chosen entry, in some browsers) is no step of a path.
+        if (f.parentRole == ATSPI_ROLE_COMBO_BOX)
+            return plain("AXMenu");
+        [[fallthrough]];
     case ATSPI_ROLE_MENU_ITEM:
     case ATSPI_ROLE_CHECK_MENU_ITEM:
     case ATSPI_ROLE_RADIO_MENU_ITEM:

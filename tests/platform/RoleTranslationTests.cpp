@@ -58,6 +58,8 @@ TEST(RoleTranslation, RolesReadInTheReadersVocabulary)
         {"item in a menu", under(ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_POPUP_MENU), "AXMenuItem", nullptr},
         {"check item, parent unknown", role(ATSPI_ROLE_CHECK_MENU_ITEM), "AXMenuItem", nullptr},
         {"popup menu", role(ATSPI_ROLE_POPUP_MENU), "AXMenu", nullptr},
+        {"list of a pop-up button", under(ATSPI_ROLE_MENU, ATSPI_ROLE_COMBO_BOX), "AXMenu", nullptr},
+        {"submenu", under(ATSPI_ROLE_MENU, ATSPI_ROLE_MENU), "AXMenuItem", nullptr},
         {"label", role(ATSPI_ROLE_LABEL), "AXStaticText", nullptr},
         {"list item", role(ATSPI_ROLE_LIST_ITEM), "AXRow", nullptr},
         {"tree table", role(ATSPI_ROLE_TREE_TABLE), "AXOutline", nullptr},
