@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ClickCounter.h"
+#include "platform/portable/ClickCounter.h"
 
 #include <QPoint>
 #include <QtGlobal>

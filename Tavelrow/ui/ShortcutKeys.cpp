@@ -1,6 +1,6 @@
 #include "Tavelrow/ui/ShortcutKeys.h"
 
-#include "platform/KeyPositions.h"
+#include "platform/portable/KeyPositions.h"
 
 namespace tavelrow::ShortcutKeys {
 

@@ -49,33 +49,33 @@ constexpr int maxTextLength = 512;
 } // namespace
 
 AXNode::AXNode(AtspiAccessible *element, std::shared_ptr<const ReadBudget> budget)
-    : element_(static_cast<AtspiAccessible *>(g_object_ref(element)))
-    , budget_(std::move(budget))
+    : m_element(static_cast<AtspiAccessible *>(g_object_ref(element)))
+    , m_budget(std::move(budget))
 {
 }
 
 AXNode::~AXNode()
 {
-    if (states_)
-        g_object_unref(states_);
-    g_object_unref(element_);
+    if (m_states)
+        g_object_unref(m_states);
+    g_object_unref(m_element);
 }
 
 AccessibilityNodePtr AXNode::wrap(AtspiAccessible *element) const
 {
     if (!element)
         return nullptr;
-    auto node = std::make_shared<const AXNode>(element, budget_);
+    auto node = std::make_shared<const AXNode>(element, m_budget);
     g_object_unref(element);
     return node;
 }
 
 std::optional<AtspiRole> AXNode::role() const
 {
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return std::nullopt;
     GError *error = nullptr;
-    const AtspiRole r = atspi_accessible_get_role(element_, &error);
+    const AtspiRole r = atspi_accessible_get_role(m_element, &error);
     if (failed(error) || r == ATSPI_ROLE_INVALID)
         return std::nullopt;
     return r;
@@ -83,22 +83,22 @@ std::optional<AtspiRole> AXNode::role() const
 
 bool AXNode::hasState(int state) const
 {
-    if (!states_) {
-        if (!budget_->allows())
+    if (!m_states) {
+        if (!m_budget->allows())
             return false;
-        states_ = atspi_accessible_get_state_set(element_);
-        if (!states_)
+        m_states = atspi_accessible_get_state_set(m_element);
+        if (!m_states)
             return false;
     }
-    return atspi_state_set_contains(states_, AtspiStateType(state));
+    return atspi_state_set_contains(m_states, AtspiStateType(state));
 }
 
 std::optional<QString> AXNode::objectAttribute(const char *key) const
 {
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return std::nullopt;
     GError *error = nullptr;
-    GHashTable *attributes = atspi_accessible_get_attributes(element_, &error);
+    GHashTable *attributes = atspi_accessible_get_attributes(m_element, &error);
     if (failed(error) || !attributes)
         return std::nullopt;
     std::optional<QString> value;
@@ -110,18 +110,18 @@ std::optional<QString> AXNode::objectAttribute(const char *key) const
 
 RoleTranslation::Translated AXNode::translatedRole() const
 {
-    if (translated_)
-        return *translated_;
+    if (m_translated)
+        return *m_translated;
     const std::optional<AtspiRole> r = role();
     if (!r)
         return {}; // not remembered: the role may still come later in a read
     RoleTranslation::Facts facts;
     facts.role = *r;
-    if (RoleTranslation::needsParentRole(*r) && budget_->allows()) {
+    if (RoleTranslation::needsParentRole(*r) && m_budget->allows()) {
         GError *error = nullptr;
-        AtspiAccessible *parent = atspi_accessible_get_parent(element_, &error);
+        AtspiAccessible *parent = atspi_accessible_get_parent(m_element, &error);
         if (!failed(error) && parent) {
-            const AXNode parentNode(parent, budget_);
+            const AXNode parentNode(parent, m_budget);
             facts.parentRole = parentNode.role();
         }
         if (parent)
@@ -134,15 +134,15 @@ RoleTranslation::Translated AXNode::translatedRole() const
     }
     if (RoleTranslation::needsAttributes(*r))
         facts.search = objectAttribute("xml-roles").value_or(QString()).contains("search");
-    translated_ = RoleTranslation::translate(facts);
-    return *translated_;
+    m_translated = RoleTranslation::translate(facts);
+    return *m_translated;
 }
 
 std::optional<QString> AXNode::name() const
 {
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return std::nullopt;
-    return readText(element_, &atspi_accessible_get_name);
+    return readText(m_element, &atspi_accessible_get_name);
 }
 
 std::optional<QString> AXNode::visibleText() const
@@ -152,19 +152,19 @@ std::optional<QString> AXNode::visibleText() const
     const QString r = translatedRole().role;
     if (r != QLatin1String("AXStaticText") && r != QLatin1String("AXHeading"))
         return std::nullopt;
-    if (hasState(ATSPI_STATE_EDITABLE) || !budget_->allows())
+    if (hasState(ATSPI_STATE_EDITABLE) || !m_budget->allows())
         return std::nullopt;
     if (auto n = name())
         return n;
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return std::nullopt;
-    AtspiText *text = atspi_accessible_get_text_iface(element_);
+    AtspiText *text = atspi_accessible_get_text_iface(m_element);
     if (!text)
         return std::nullopt;
     std::optional<QString> result;
     GError *error = nullptr;
     const gint count = atspi_text_get_character_count(text, &error);
-    if (!failed(error) && count > 0 && budget_->allows()) {
+    if (!failed(error) && count > 0 && m_budget->allows()) {
         gchar *raw = atspi_text_get_text(text, 0, std::min(count, maxTextLength), &error);
         if (failed(error))
             g_free(raw);
@@ -188,14 +188,14 @@ std::optional<QString> AXNode::attribute(const QString &attributeName) const
     if (attributeName == QLatin1String("AXValue"))
         return visibleText();
     if (attributeName == QLatin1String("AXDescription")) {
-        if (!budget_->allows())
+        if (!m_budget->allows())
             return std::nullopt;
-        return readText(element_, &atspi_accessible_get_description);
+        return readText(m_element, &atspi_accessible_get_description);
     }
     if (attributeName == QLatin1String("AXRoleDescription")) {
-        if (!budget_->allows())
+        if (!m_budget->allows())
             return std::nullopt;
-        return readText(element_, &atspi_accessible_get_localized_role_name);
+        return readText(m_element, &atspi_accessible_get_localized_role_name);
     }
     if (attributeName == QLatin1String("AXPlaceholderValue"))
         return objectAttribute("placeholder-text");
@@ -205,10 +205,10 @@ std::optional<QString> AXNode::attribute(const QString &attributeName) const
 AccessibilityNodePtr AXNode::parent() const
 {
     // The application is the top: above it lies only the desktop list.
-    if (role() == ATSPI_ROLE_APPLICATION || !budget_->allows())
+    if (role() == ATSPI_ROLE_APPLICATION || !m_budget->allows())
         return nullptr;
     GError *error = nullptr;
-    AtspiAccessible *parent = atspi_accessible_get_parent(element_, &error);
+    AtspiAccessible *parent = atspi_accessible_get_parent(m_element, &error);
     if (failed(error)) {
         if (parent)
             g_object_unref(parent);
@@ -219,10 +219,10 @@ AccessibilityNodePtr AXNode::parent() const
 
 AccessibilityNodePtr AXNode::titleElement() const
 {
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return nullptr;
     GError *error = nullptr;
-    GArray *relations = atspi_accessible_get_relation_set(element_, &error);
+    GArray *relations = atspi_accessible_get_relation_set(m_element, &error);
     if (failed(error) || !relations) {
         if (relations)
             g_array_free(relations, TRUE);
@@ -243,16 +243,16 @@ AccessibilityNodePtr AXNode::titleElement() const
 QList<AccessibilityNodePtr> AXNode::children() const
 {
     QList<AccessibilityNodePtr> result;
-    if (!budget_->allows())
+    if (!m_budget->allows())
         return result;
     GError *error = nullptr;
-    const gint count = atspi_accessible_get_child_count(element_, &error);
+    const gint count = atspi_accessible_get_child_count(m_element, &error);
     if (failed(error))
         return {};
     for (gint i = 0; i < std::min(count, maxChildren); ++i) {
-        if (!budget_->allows())
+        if (!m_budget->allows())
             return {};
-        AtspiAccessible *child = atspi_accessible_get_child_at_index(element_, i, &error);
+        AtspiAccessible *child = atspi_accessible_get_child_at_index(m_element, i, &error);
         if (failed(error)) {
             if (child)
                 g_object_unref(child);

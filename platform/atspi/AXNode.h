@@ -31,7 +31,7 @@ public:
     // At most the first six children.
     QList<AccessibilityNodePtr> children() const override;
 
-    AtspiAccessible *element() const { return element_; }
+    AtspiAccessible *element() const { return m_element; }
 
     // The element's role in the reader's vocabulary.
     RoleTranslation::Translated translatedRole() const;
@@ -50,11 +50,11 @@ private:
     std::optional<QString> objectAttribute(const char *key) const;
     AccessibilityNodePtr wrap(AtspiAccessible *element) const;
 
-    AtspiAccessible *element_;
-    std::shared_ptr<const ReadBudget> budget_;
+    AtspiAccessible *m_element;
+    std::shared_ptr<const ReadBudget> m_budget;
     // Asked once per node: the reader asks for the role many times.
-    mutable std::optional<RoleTranslation::Translated> translated_;
-    mutable AtspiStateSet *states_ = nullptr;
+    mutable std::optional<RoleTranslation::Translated> m_translated;
+    mutable AtspiStateSet *m_states = nullptr;
 };
 
 } // namespace tavelrow

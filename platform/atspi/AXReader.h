@@ -31,9 +31,9 @@ public:
     bool isAccessible(qint32 pid) override;
 
 private:
-    WindowLookup &windows_;
-    int readBudgetMs_;
-    std::unique_ptr<FocusTracker> focus_;
+    WindowLookup &m_windows;
+    int m_readBudgetMs;
+    std::unique_ptr<FocusTracker> m_focus;
 };
 
 } // namespace tavelrow

@@ -14,19 +14,19 @@ FocusTracker::FocusTracker()
 {
     if (!AtSpiSession::ensureStarted())
         return;
-    listener_ = atspi_event_listener_new(&FocusTracker::onEvent, this, nullptr);
+    m_listener = atspi_event_listener_new(&FocusTracker::onEvent, this, nullptr);
     GError *error = nullptr;
-    if (!atspi_event_listener_register(listener_, focusEvent, &error))
+    if (!atspi_event_listener_register(m_listener, focusEvent, &error))
         g_clear_error(&error);
 }
 
 FocusTracker::~FocusTracker()
 {
-    if (listener_) {
+    if (m_listener) {
         GError *error = nullptr;
-        if (!atspi_event_listener_deregister(listener_, focusEvent, &error))
+        if (!atspi_event_listener_deregister(m_listener, focusEvent, &error))
             g_clear_error(&error);
-        g_object_unref(listener_);
+        g_object_unref(m_listener);
     }
     set(nullptr);
 }
@@ -37,7 +37,7 @@ void FocusTracker::onEvent(AtspiEvent *event, void *self)
     if (event->source) {
         if (event->detail1)
             tracker->set(event->source);
-        else if (event->source == tracker->current_)
+        else if (event->source == tracker->m_current)
             tracker->set(nullptr);
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
@@ -47,14 +47,14 @@ void FocusTracker::set(AtspiAccessible *element)
 {
     if (element)
         g_object_ref(element);
-    if (current_)
-        g_object_unref(current_);
-    current_ = element;
+    if (m_current)
+        g_object_unref(m_current);
+    m_current = element;
 }
 
 AtspiAccessible *FocusTracker::current() const
 {
-    return current_ ? static_cast<AtspiAccessible *>(g_object_ref(current_)) : nullptr;
+    return m_current ? static_cast<AtspiAccessible *>(g_object_ref(m_current)) : nullptr;
 }
 
 } // namespace tavelrow

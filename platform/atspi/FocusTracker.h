@@ -24,8 +24,8 @@ private:
     static void onEvent(AtspiEvent *event, void *self);
     void set(AtspiAccessible *element);
 
-    AtspiEventListener *listener_ = nullptr;
-    AtspiAccessible *current_ = nullptr;
+    AtspiEventListener *m_listener = nullptr;
+    AtspiAccessible *m_current = nullptr;
 };
 
 } // namespace tavelrow

@@ -11,14 +11,14 @@ namespace tavelrow {
 class ReadBudget {
 public:
     explicit ReadBudget(int milliseconds)
-        : deadline_(milliseconds)
+        : m_deadline(milliseconds)
     {
     }
 
-    bool allows() const { return !deadline_.hasExpired(); }
+    bool allows() const { return !m_deadline.hasExpired(); }
 
 private:
-    QDeadlineTimer deadline_;
+    QDeadlineTimer m_deadline;
 };
 
 } // namespace tavelrow

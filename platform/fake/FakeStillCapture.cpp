@@ -9,19 +9,19 @@ FakeStillCapture::captureStill(const std::optional<WindowHit> &window, int maxWi
     auto promise = std::make_shared<QPromise<std::optional<CapturedStill>>>();
     promise->start();
     QFuture<std::optional<CapturedStill>> future = promise->future();
-    pending_.append(promise);
+    m_pending.append(promise);
     if (!holdCaptures)
-        finish(pending_.size() - 1, result);
+        finish(m_pending.size() - 1, result);
     return future;
 }
 
 void FakeStillCapture::finish(qsizetype index, const std::optional<CapturedStill> &still)
 {
-    if (index < 0 || index >= pending_.size() || !pending_[index])
+    if (index < 0 || index >= m_pending.size() || !m_pending[index])
         return;
-    pending_[index]->addResult(still);
-    pending_[index]->finish();
-    pending_[index].reset();
+    m_pending[index]->addResult(still);
+    m_pending[index]->finish();
+    m_pending[index].reset();
 }
 
 } // namespace tavelrow

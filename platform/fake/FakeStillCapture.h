@@ -32,7 +32,7 @@ public:
     void finish(qsizetype index, const std::optional<CapturedStill> &still);
 
 private:
-    QList<std::shared_ptr<QPromise<std::optional<CapturedStill>>>> pending_;
+    QList<std::shared_ptr<QPromise<std::optional<CapturedStill>>>> m_pending;
 };
 
 } // namespace tavelrow

@@ -10,37 +10,37 @@ X11Connection::X11Connection()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
-    connection_ = xcb_connect(nullptr, &screenNumber_);
-    if (xcb_connection_has_error(connection_))
+    m_connection = xcb_connect(nullptr, &m_screenNumber);
+    if (xcb_connection_has_error(m_connection))
         return;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber_ && it.rem; ++i)
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < m_screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     if (it.rem)
-        screen_ = it.data;
+        m_screen = it.data;
 }
 
 X11Connection::~X11Connection()
 {
-    if (connection_)
-        xcb_disconnect(connection_);
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
 bool X11Connection::isValid() const
 {
-    return connection_ && !xcb_connection_has_error(connection_) && screen_;
+    return m_connection && !xcb_connection_has_error(m_connection) && m_screen;
 }
 
 xcb_atom_t X11Connection::atom(const char *name)
 {
     const QByteArray key(name);
-    if (auto it = atoms_.constFind(key); it != atoms_.constEnd())
+    if (auto it = m_atoms.constFind(key); it != m_atoms.constEnd())
         return *it;
     auto r = reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(key.size()), name), nullptr));
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(key.size()), name), nullptr));
     const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (r)
-        atoms_.insert(key, atom);
+        m_atoms.insert(key, atom);
     return atom;
 }
 
@@ -49,7 +49,7 @@ Reply<xcb_get_property_reply_t> X11Connection::property(xcb_window_t window, xcb
 {
     // 64 KiB of any property is plenty for titles, classes and ids.
     return reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, property, type, 0, 16384),
+        m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 16384),
         nullptr));
 }
 
@@ -100,14 +100,14 @@ std::optional<QByteArray> X11Connection::bytes(xcb_window_t window, xcb_atom_t p
 bool X11Connection::hasProperty(xcb_window_t window, xcb_atom_t prop)
 {
     auto r = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        m_connection, xcb_get_property(m_connection, 0, window, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
         nullptr));
     return r && r->type != XCB_ATOM_NONE;
 }
 
 void X11Connection::drainEvents()
 {
-    while (xcb_generic_event_t *event = xcb_poll_for_event(connection_))
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
         std::free(event);
 }
 
@@ -117,19 +117,19 @@ bool X11Connection::selectionOwned(const QByteArray &name)
     if (selection == XCB_ATOM_NONE)
         return false;
     auto r = reply(xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+        m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
     return r && r->owner != XCB_NONE;
 }
 
 std::optional<qint32> X11Connection::clientPid(xcb_window_t window)
 {
     // A request of an extension the server lacks would close the connection.
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection_, &xcb_res_id);
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(m_connection, &xcb_res_id);
     if (!res || !res->present)
         return std::nullopt;
     xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto ids = reply(xcb_res_query_client_ids_reply(
-        connection_, xcb_res_query_client_ids(connection_, 1, &query), nullptr));
+        m_connection, xcb_res_query_client_ids(m_connection, 1, &query), nullptr));
     if (!ids)
         return std::nullopt;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;

@@ -36,12 +36,12 @@ public:
     X11Connection &operator=(const X11Connection &) = delete;
 
     bool isValid() const;
-    xcb_connection_t *get() const { return connection_; }
-    xcb_screen_t *screen() const { return screen_; }
-    xcb_window_t root() const { return screen_ ? screen_->root : XCB_NONE; }
-    int screenNumber() const { return screenNumber_; }
+    xcb_connection_t *get() const { return m_connection; }
+    xcb_screen_t *screen() const { return m_screen; }
+    xcb_window_t root() const { return m_screen ? m_screen->root : XCB_NONE; }
+    int screenNumber() const { return m_screenNumber; }
     // The socket, for watching it for events; -1 once the connection failed.
-    int fd() const { return connection_ ? xcb_get_file_descriptor(connection_) : -1; }
+    int fd() const { return m_connection ? xcb_get_file_descriptor(m_connection) : -1; }
 
     // The atom of a name, asked once and remembered.
     xcb_atom_t atom(const char *name);
@@ -71,10 +71,10 @@ private:
     Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t property,
                                              xcb_atom_t type);
 
-    xcb_connection_t *connection_ = nullptr;
-    xcb_screen_t *screen_ = nullptr;
-    int screenNumber_ = 0;
-    QHash<QByteArray, xcb_atom_t> atoms_;
+    xcb_connection_t *m_connection = nullptr;
+    xcb_screen_t *m_screen = nullptr;
+    int m_screenNumber = 0;
+    QHash<QByteArray, xcb_atom_t> m_atoms;
 };
 
 } // namespace tavelrow::x11

@@ -1,6 +1,6 @@
 #include "platform/x11/X11RunningApplications.h"
 
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowStack.h"
 
@@ -26,8 +26,8 @@ QByteArray startTime(qint32 pid)
 } // namespace
 
 X11RunningApplications::X11RunningApplications(const DesktopEntries &entries)
-    : entries_(entries)
-    , connection_(std::make_unique<x11::X11Connection>())
+    : m_entries(entries)
+    , m_connection(std::make_unique<x11::X11Connection>())
 {
 }
 
@@ -41,14 +41,14 @@ std::optional<RunningApplication> X11RunningApplications::application(qint32 pid
     if (started.isEmpty())
         return std::nullopt;
     const auto key = qMakePair(pid, started);
-    if (auto it = known_.constFind(key); it != known_.constEnd())
+    if (auto it = m_known.constFind(key); it != m_known.constEnd())
         return *it;
 
     // The hints of the process's front-most window name it.
     WindowClassHints hints;
-    if (connection_->isValid()) {
-        connection_->drainEvents();
-        x11::X11WindowStack stack(*connection_);
+    if (m_connection->isValid()) {
+        m_connection->drainEvents();
+        x11::X11WindowStack stack(*m_connection);
         for (const x11::TopLevel &t : stack.topToBottom()) {
             const x11::TopLevelDetails d = stack.describe(t);
             if (d.pid == pid && !t.overrideRedirect) {
@@ -57,25 +57,25 @@ std::optional<RunningApplication> X11RunningApplications::application(qint32 pid
             }
         }
     }
-    std::optional<RunningApplication> app = nameApplication(pid, hints, entries_);
+    std::optional<RunningApplication> app = nameApplication(pid, hints, m_entries);
     if (app && (hints != WindowClassHints{}))
-        known_.insert(key, *app); // without a window, look again next time
+        m_known.insert(key, *app); // without a window, look again next time
     return app;
 }
 
 std::optional<RunningApplication> X11RunningApplications::frontmost()
 {
-    if (!connection_->isValid())
+    if (!m_connection->isValid())
         return std::nullopt;
-    connection_->drainEvents();
-    x11::X11WindowStack stack(*connection_);
+    m_connection->drainEvents();
+    x11::X11WindowStack stack(*m_connection);
     const std::optional<x11::TopLevel> active = stack.activeTopLevel();
     if (!active)
         return std::nullopt;
     const x11::TopLevelDetails d = stack.describe(*active);
     if (!d.pid)
         return std::nullopt;
-    return nameApplication(*d.pid, d.hints, entries_);
+    return nameApplication(*d.pid, d.hints, m_entries);
 }
 
 } // namespace tavelrow

@@ -25,11 +25,11 @@ public:
     std::optional<RunningApplication> frontmost() override;
 
 private:
-    const DesktopEntries &entries_;
-    std::unique_ptr<x11::X11Connection> connection_;
+    const DesktopEntries &m_entries;
+    std::unique_ptr<x11::X11Connection> m_connection;
     // Names already found, by pid and the process's start time (so a
     // reused pid is not taken for the old process).
-    QHash<QPair<qint32, QByteArray>, RunningApplication> known_;
+    QHash<QPair<qint32, QByteArray>, RunningApplication> m_known;
 };
 
 } // namespace tavelrow

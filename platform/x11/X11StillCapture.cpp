@@ -1,7 +1,7 @@
 #include "platform/x11/X11StillCapture.h"
 
 #include "TavelrowKit/Imaging.h"
-#include "platform/CaptureGeometry.h"
+#include "platform/portable/CaptureGeometry.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Image.h"
 

@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowLookup.h"
 
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowStack.h"
 
@@ -31,8 +31,8 @@ WindowHit makeHit(const x11::TopLevel &t, const x11::TopLevelDetails &d, const D
 } // namespace
 
 X11WindowLookup::X11WindowLookup(const DesktopEntries &entries)
-    : entries_(entries)
-    , connection_(std::make_unique<x11::X11Connection>())
+    : m_entries(entries)
+    , m_connection(std::make_unique<x11::X11Connection>())
 {
 }
 
@@ -40,10 +40,10 @@ X11WindowLookup::~X11WindowLookup() = default;
 
 std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
 {
-    if (!connection_->isValid())
+    if (!m_connection->isValid())
         return std::nullopt;
-    connection_->drainEvents();
-    x11::X11WindowStack stack(*connection_);
+    m_connection->drainEvents();
+    x11::X11WindowStack stack(*m_connection);
     const qint32 self = qint32(QCoreApplication::applicationPid());
     for (const x11::TopLevel &t : stack.topToBottom()) {
         if (!t.bounds.contains(x, y))
@@ -55,7 +55,7 @@ std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
             continue;
         if (own == Own::skip && *d.pid == self)
             continue;
-        return makeHit(t, d, entries_);
+        return makeHit(t, d, m_entries);
     }
     return std::nullopt;
 }
@@ -73,14 +73,14 @@ bool X11WindowLookup::isOwnWindowAt(double x, double y)
 
 std::optional<WindowHit> X11WindowLookup::activeWindow()
 {
-    if (!connection_->isValid())
+    if (!m_connection->isValid())
         return std::nullopt;
-    connection_->drainEvents();
-    x11::X11WindowStack stack(*connection_);
+    m_connection->drainEvents();
+    x11::X11WindowStack stack(*m_connection);
     const std::optional<x11::TopLevel> active = stack.activeTopLevel();
     if (!active)
         return std::nullopt;
-    return makeHit(*active, stack.describe(*active), entries_);
+    return makeHit(*active, stack.describe(*active), m_entries);
 }
 
 } // namespace tavelrow

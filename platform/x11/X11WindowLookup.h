@@ -29,8 +29,8 @@ private:
     enum class Own { skip, keep };
     std::optional<WindowHit> frontMost(double x, double y, Own own);
 
-    const DesktopEntries &entries_;
-    std::unique_ptr<x11::X11Connection> connection_;
+    const DesktopEntries &m_entries;
+    std::unique_ptr<x11::X11Connection> m_connection;
 };
 
 } // namespace tavelrow

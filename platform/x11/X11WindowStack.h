@@ -54,7 +54,7 @@ private:
     xcb_window_t findClient(xcb_window_t topLevel);
     std::optional<TopLevel> topLevelContaining(xcb_window_t window);
 
-    X11Connection &x_;
+    X11Connection &m_x;
 };
 
 } // namespace tavelrow::x11

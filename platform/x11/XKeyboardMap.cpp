@@ -1,7 +1,7 @@
 #include "platform/x11/XKeyboardMap.h"
 
 #include "platform/InputModifiers.h"
-#include "platform/KeyPositions.h"
+#include "platform/portable/KeyPositions.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XkbSupport.h"
 

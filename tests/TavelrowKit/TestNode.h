@@ -27,47 +27,47 @@ public:
     // Adds `child` under this node and returns the child.
     Ptr add(Ptr child)
     {
-        child->parent_ = weak_from_this();
-        children_.append(child);
+        child->m_parent = weak_from_this();
+        m_children.append(child);
         return child;
     }
 
     Ptr set(const QString &name, const QString &value)
     {
-        attributes_.insert(name, value);
+        m_attributes.insert(name, value);
         return shared_from_this();
     }
 
-    void setParent(const Ptr &parent) { parent_ = parent; }
-    void setTitleElement(Ptr title) { title_ = std::move(title); }
+    void setParent(const Ptr &parent) { m_parent = parent; }
+    void setTitleElement(Ptr title) { m_title = std::move(title); }
 
     std::optional<QString> attribute(const QString &name) const override
     {
         ++questions;
-        const auto it = attributes_.find(name);
-        if (it == attributes_.end())
+        const auto it = m_attributes.find(name);
+        if (it == m_attributes.end())
             return std::nullopt;
         return *it;
     }
     tavelrow::AccessibilityNodePtr parent() const override
     {
         ++questions;
-        return parent_.lock();
+        return m_parent.lock();
     }
-    tavelrow::AccessibilityNodePtr titleElement() const override { return title_; }
+    tavelrow::AccessibilityNodePtr titleElement() const override { return m_title; }
     QList<tavelrow::AccessibilityNodePtr> children() const override
     {
         ++questions;
-        return {children_.begin(), children_.end()};
+        return {m_children.begin(), m_children.end()};
     }
 
     mutable int questions = 0;
 
 private:
-    explicit TestNode(QMap<QString, QString> attributes) : attributes_(std::move(attributes)) {}
+    explicit TestNode(QMap<QString, QString> attributes) : m_attributes(std::move(attributes)) {}
 
-    QMap<QString, QString> attributes_;
-    std::weak_ptr<TestNode> parent_;
-    Ptr title_;
-    QList<Ptr> children_;
+    QMap<QString, QString> m_attributes;
+    std::weak_ptr<TestNode> m_parent;
+    Ptr m_title;
+    QList<Ptr> m_children;
 };

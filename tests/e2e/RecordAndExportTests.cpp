@@ -7,7 +7,7 @@
 #include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/Captions.h"
 #include "TavelrowKit/RecordingStore.h"
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/x11/SessionPermissions.h"

@@ -1,5 +1,5 @@
 // Reading live controls of the target program over AT-SPI.
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/fake/FakeWindowLookup.h"
 #include "platform/x11/X11WindowLookup.h"

@@ -2,7 +2,7 @@
 // extensions they use when they can (X-Resource, RandR, MIT-SHM). The test
 // starts that server itself, next to the harness's display.
 #include "TavelrowKit/Imaging.h"
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11StillCapture.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/LiveSession.h"
@@ -25,51 +25,51 @@ public:
     BareServer()
     {
         // The server writes its display number to standard output.
-        process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-extension", "X-Resource",
+        m_process.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-extension", "X-Resource",
                                 "-extension", "RANDR", "-extension", "MIT-SHM", "-screen", "0",
                                 QString("%1x%2x24").arg(screenWidth).arg(screenHeight)});
         QByteArray out;
         waitUntil([&] {
-            process_.waitForReadyRead(0);
-            out += process_.readAllStandardOutput();
-            return out.contains('\n') || process_.state() == QProcess::NotRunning;
+            m_process.waitForReadyRead(0);
+            out += m_process.readAllStandardOutput();
+            return out.contains('\n') || m_process.state() == QProcess::NotRunning;
         });
         bool ok = false;
         const int number = out.trimmed().toInt(&ok);
-        if (ok && process_.state() == QProcess::Running)
-            display_ = ":" + QByteArray::number(number);
+        if (ok && m_process.state() == QProcess::Running)
+            m_display = ":" + QByteArray::number(number);
     }
 
     ~BareServer()
     {
-        if (process_.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning)
             return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
         }
     }
 
-    const QByteArray &display() const { return display_; }
+    const QByteArray &display() const { return m_display; }
 
 private:
-    QProcess process_;
-    QByteArray display_;
+    QProcess m_process;
+    QByteArray m_display;
 };
 
 // Points DISPLAY at another server for as long as it lives.
 class DisplaySwitch {
 public:
     explicit DisplaySwitch(const QByteArray &display)
-        : previous_(qgetenv("DISPLAY"))
+        : m_previous(qgetenv("DISPLAY"))
     {
         qputenv("DISPLAY", display);
     }
-    ~DisplaySwitch() { qputenv("DISPLAY", previous_); }
+    ~DisplaySwitch() { qputenv("DISPLAY", m_previous); }
 
 private:
-    QByteArray previous_;
+    QByteArray m_previous;
 };
 
 class BareServerTest : public LiveTest {

@@ -1,4 +1,4 @@
-#include "platform/CaptureGeometry.h"
+#include "platform/portable/CaptureGeometry.h"
 
 #include <gtest/gtest.h>
 

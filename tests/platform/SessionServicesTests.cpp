@@ -1,7 +1,7 @@
 // Permissions, the screen-lock check and application names in the live
 // session.
-#include "platform/DesktopEntries.h"
-#include "platform/ScreenLockSecureInput.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/desktop/ScreenLockSecureInput.h"
 #include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "support/DesktopHelpers.h"

@@ -1,6 +1,6 @@
 // Still pictures of windows and screen areas, taken from the live X server.
 #include "TavelrowKit/Imaging.h"
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11Image.h"
 #include "platform/x11/X11SharedImages.h"
 #include "platform/x11/X11StillCapture.h"

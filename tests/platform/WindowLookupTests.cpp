@@ -1,5 +1,5 @@
 // The window under a point, from the X11 window stack.
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/DesktopHelpers.h"
 #include "support/LiveSession.h"

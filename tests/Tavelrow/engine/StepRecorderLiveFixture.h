@@ -4,8 +4,8 @@
 // target program as the other application; run under scripts/harness.
 
 #include "Tavelrow/engine/StepRecorder.h"
-#include "platform/DesktopEntries.h"
-#include "platform/ScreenLockSecureInput.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/desktop/ScreenLockSecureInput.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11RunningApplications.h"

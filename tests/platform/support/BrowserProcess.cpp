@@ -137,9 +137,9 @@ BrowserProcess::BrowserProcess(Kind kind, const QString &pageFile, const QRect &
     const QString url = QUrl::fromLocalFile(pageFile).toString();
     QStringList arguments;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", profile_.path());
+    environment.insert("HOME", m_profile.path());
     if (kind == Kind::chromium) {
-        arguments = {"--user-data-dir=" + profile_.path(),
+        arguments = {"--user-data-dir=" + m_profile.path(),
                      "--force-renderer-accessibility",
                      "--no-first-run",
                      "--no-default-browser-check",
@@ -157,23 +157,23 @@ BrowserProcess::BrowserProcess(Kind kind, const QString &pageFile, const QRect &
         if (::geteuid() == 0)
             arguments.prepend("--no-sandbox");
     } else {
-        QFile prefs(profile_.path() + "/user.js");
+        QFile prefs(m_profile.path() + "/user.js");
         if (prefs.open(QIODevice::WriteOnly))
             prefs.write(firefoxPrefs);
         environment.insert("GNOME_ACCESSIBILITY", "1");
         environment.insert("MOZ_CRASHREPORTER_DISABLE", "1");
-        arguments = {"--no-remote", "--new-instance", "--profile", profile_.path(),
+        arguments = {"--no-remote", "--new-instance", "--profile", m_profile.path(),
                      "--width", QString::number(window.width()),
                      "--height", QString::number(window.height()), url};
     }
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
     // A group of its own: the browser's helpers go away with it.
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process_.start(program(kind), arguments);
-    if (process_.waitForStarted(10000))
-        group_ = process_.processId();
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process.start(program(kind), arguments);
+    if (m_process.waitForStarted(10000))
+        m_group = m_process.processId();
 }
 
 BrowserProcess::~BrowserProcess()
@@ -183,17 +183,17 @@ BrowserProcess::~BrowserProcess()
 
 qint64 BrowserProcess::pid() const
 {
-    return group_;
+    return m_group;
 }
 
 std::optional<QRect> BrowserProcess::waitForDocument(const QString &title, int timeoutMs)
 {
-    if (group_ <= 0)
+    if (m_group <= 0)
         return std::nullopt;
     std::optional<QRect> document;
     waitUntil(
         [&] {
-            if (process_.state() == QProcess::NotRunning)
+            if (m_process.state() == QProcess::NotRunning)
                 return true;
             document = findShowing(pid(), ATSPI_ROLE_DOCUMENT_WEB, title);
             return document.has_value();
@@ -218,13 +218,13 @@ std::optional<QRect> BrowserProcess::waitForListItem(const QString &name, int ti
 
 void BrowserProcess::stop()
 {
-    const qint64 group = group_;
+    const qint64 group = m_group;
     if (group <= 0)
         return;
     ::kill(pid_t(-group), SIGTERM);
-    if (!process_.waitForFinished(3000))
-        process_.kill();
-    process_.waitForFinished(2000);
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
     // Helpers that outlived the browser itself.
     if (::kill(pid_t(-group), 0) == 0) {
         ::usleep(300000);

@@ -42,9 +42,9 @@ public:
 private:
     void stop();
 
-    QTemporaryDir profile_;
-    QProcess process_;
-    qint64 group_ = 0;
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    qint64 m_group = 0;
 };
 
 } // namespace tavelrow::live

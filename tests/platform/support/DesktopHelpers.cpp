@@ -37,24 +37,24 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 class WindowManagerProbe {
 public:
     WindowManagerProbe()
-        : connection_(xcb_connect(nullptr, nullptr))
+        : m_connection(xcb_connect(nullptr, nullptr))
     {
-        if (xcb_connection_has_error(connection_))
+        if (xcb_connection_has_error(m_connection))
             return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        request_ = internAtom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
-        extents_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
-        window_ = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 1, 1, 0,
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_request = internAtom(m_connection, "_NET_REQUEST_FRAME_EXTENTS");
+        m_extents = internAtom(m_connection, "_NET_FRAME_EXTENTS");
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_flush(connection_);
+        xcb_flush(m_connection);
     }
 
     ~WindowManagerProbe()
     {
-        if (window_ != XCB_WINDOW_NONE)
-            xcb_destroy_window(connection_, window_);
-        xcb_disconnect(connection_);
+        if (m_window != XCB_WINDOW_NONE)
+            xcb_destroy_window(m_connection, m_window);
+        xcb_disconnect(m_connection);
     }
 
     WindowManagerProbe(const WindowManagerProbe &) = delete;
@@ -62,19 +62,19 @@ public:
 
     bool answered()
     {
-        if (window_ == XCB_WINDOW_NONE || xcb_connection_has_error(connection_))
+        if (m_window == XCB_WINDOW_NONE || xcb_connection_has_error(m_connection))
             return false;
         auto *reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window_, extents_, XCB_ATOM_CARDINAL, 0, 4),
+            m_connection,
+            xcb_get_property(m_connection, 0, m_window, m_extents, XCB_ATOM_CARDINAL, 0, 4),
             nullptr);
         const bool has = reply && xcb_get_property_value_length(reply) == 16;
         free(reply);
         if (has)
             return true;
-        if (!lastAsked_.isValid() || lastAsked_.hasExpired(200)) {
+        if (!m_lastAsked.isValid() || m_lastAsked.hasExpired(200)) {
             ask();
-            lastAsked_.start();
+            m_lastAsked.start();
         }
         return false;
     }
@@ -85,20 +85,20 @@ private:
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window_;
-        message.type = request_;
-        xcb_send_event(connection_, 0, root_,
+        message.window = m_window;
+        message.type = m_request;
+        xcb_send_event(m_connection, 0, m_root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
-        xcb_flush(connection_);
+        xcb_flush(m_connection);
     }
 
-    xcb_connection_t *connection_;
-    xcb_window_t root_ = XCB_WINDOW_NONE;
-    xcb_window_t window_ = XCB_WINDOW_NONE;
-    xcb_atom_t request_ = XCB_ATOM_NONE;
-    xcb_atom_t extents_ = XCB_ATOM_NONE;
-    QElapsedTimer lastAsked_;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_request = XCB_ATOM_NONE;
+    xcb_atom_t m_extents = XCB_ATOM_NONE;
+    QElapsedTimer m_lastAsked;
 };
 
 // How long a helper may take to start on a busy machine.
@@ -132,32 +132,32 @@ DesktopHelper::DesktopHelper(const QString &program, const QStringList &argument
     // One already does the job (for example the harness's own window
     // manager): use that one, once it answers.
     if (selectionOwned(selection)) {
-        ready_ = waitUntil(settled, startupTimeoutMs);
+        m_ready = waitUntil(settled, startupTimeoutMs);
         return;
     }
-    process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(program, arguments);
-    if (!process_.waitForStarted(10000))
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(10000))
         return;
-    ready_ = waitUntil([&] { return process_.state() == QProcess::NotRunning || settled(); },
+    m_ready = waitUntil([&] { return m_process.state() == QProcess::NotRunning || settled(); },
                        startupTimeoutMs)
-        && process_.state() == QProcess::Running;
+        && m_process.state() == QProcess::Running;
 }
 
 DesktopHelper::~DesktopHelper()
 {
-    if (process_.state() == QProcess::NotRunning)
+    if (m_process.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
 }
 
 bool DesktopHelper::isRunning() const
 {
-    return ready_ && (process_.state() == QProcess::Running || process_.program().isEmpty());
+    return m_ready && (m_process.state() == QProcess::Running || m_process.program().isEmpty());
 }
 
 // A window manager owns WM_S<screen>; a compositing manager _NET_WM_CM_S<screen>.

@@ -28,8 +28,8 @@ protected:
                   const QByteArray &selection, std::function<bool()> answering = {});
 
 private:
-    QProcess process_;
-    bool ready_ = false;
+    QProcess m_process;
+    bool m_ready = false;
 };
 
 // openbox, managing every window, and past its start-up: a window shown

@@ -8,18 +8,18 @@ namespace tavelrow::live {
 
 OwnWindow::OwnWindow(const QRect &geometry, const QColor &colour)
 {
-    widget_.setWindowFlag(Qt::FramelessWindowHint);
-    widget_.setAutoFillBackground(true);
-    QPalette palette = widget_.palette();
+    m_widget.setWindowFlag(Qt::FramelessWindowHint);
+    m_widget.setAutoFillBackground(true);
+    QPalette palette = m_widget.palette();
     palette.setColor(QPalette::Window, colour);
-    widget_.setPalette(palette);
-    widget_.setGeometry(geometry);
-    widget_.show();
+    m_widget.setPalette(palette);
+    m_widget.setGeometry(geometry);
+    m_widget.show();
 }
 
 bool OwnWindow::waitShown(int timeoutMs)
 {
-    return waitUntil([this] { return widget_.windowHandle() && widget_.windowHandle()->isExposed(); },
+    return waitUntil([this] { return m_widget.windowHandle() && m_widget.windowHandle()->isExposed(); },
                      timeoutMs);
 }
 

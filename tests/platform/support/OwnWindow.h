@@ -16,7 +16,7 @@ public:
     bool waitShown(int timeoutMs = 10000);
 
 private:
-    QWidget widget_;
+    QWidget m_widget;
 };
 
 } // namespace tavelrow::live

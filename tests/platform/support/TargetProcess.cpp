@@ -21,33 +21,33 @@ QRect rectFrom(const QJsonValue &value)
 
 TargetProcess::TargetProcess(const QStringList &arguments, Toolkit toolkit)
 {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(toolkit == Toolkit::gtk ? QStringLiteral(TAVELROW_GTK_TEST_TARGET)
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(toolkit == Toolkit::gtk ? QStringLiteral(TAVELROW_GTK_TEST_TARGET)
                                            : QStringLiteral(TAVELROW_TEST_TARGET),
                    arguments);
 }
 
 TargetProcess::~TargetProcess()
 {
-    if (process_.state() == QProcess::NotRunning)
+    if (m_process.state() == QProcess::NotRunning)
         return;
     resume();
-    process_.closeWriteChannel(); // the target quits when its input ends
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
+    m_process.closeWriteChannel(); // the target quits when its input ends
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
 }
 
 void TargetProcess::readLines()
 {
-    buffer_.append(process_.readAllStandardOutput());
+    m_buffer.append(m_process.readAllStandardOutput());
     int end;
-    while ((end = buffer_.indexOf('\n')) >= 0) {
-        const QJsonObject object = QJsonDocument::fromJson(buffer_.left(end)).object();
-        buffer_.remove(0, end + 1);
+    while ((end = m_buffer.indexOf('\n')) >= 0) {
+        const QJsonObject object = QJsonDocument::fromJson(m_buffer.left(end)).object();
+        m_buffer.remove(0, end + 1);
         if (!object.isEmpty())
-            lines_.append(object);
+            m_lines.append(object);
     }
 }
 
@@ -56,15 +56,15 @@ std::optional<QJsonObject> TargetProcess::waitEvent(const QString &event, int ti
     std::optional<QJsonObject> found;
     waitUntil(
         [&] {
-            process_.waitForReadyRead(0);
+            m_process.waitForReadyRead(0);
             readLines();
-            for (qsizetype i = 0; i < lines_.size(); ++i) {
-                if (lines_[i].value("event").toString() == event) {
-                    found = lines_.takeAt(i);
+            for (qsizetype i = 0; i < m_lines.size(); ++i) {
+                if (m_lines[i].value("event").toString() == event) {
+                    found = m_lines.takeAt(i);
                     return true;
                 }
             }
-            return process_.state() == QProcess::NotRunning;
+            return m_process.state() == QProcess::NotRunning;
         },
         timeoutMs);
     if (found && found->contains("widgets"))
@@ -74,45 +74,45 @@ std::optional<QJsonObject> TargetProcess::waitEvent(const QString &event, int ti
 
 bool TargetProcess::waitShown(int timeoutMs)
 {
-    if (!process_.waitForStarted(timeoutMs))
+    if (!m_process.waitForStarted(timeoutMs))
         return false;
     return waitEvent("shown", timeoutMs).has_value();
 }
 
 void TargetProcess::takeGeometry(const QJsonObject &object)
 {
-    geometry_ = object;
+    m_geometry = object;
 }
 
 qint64 TargetProcess::pid() const
 {
-    return process_.processId();
+    return m_process.processId();
 }
 
 QString TargetProcess::title() const
 {
-    return geometry_.value("title").toString();
+    return m_geometry.value("title").toString();
 }
 
 QRect TargetProcess::window() const
 {
-    return rectFrom(geometry_.value("window"));
+    return rectFrom(m_geometry.value("window"));
 }
 
 QRect TargetProcess::frame() const
 {
-    return rectFrom(geometry_.value("frame"));
+    return rectFrom(m_geometry.value("frame"));
 }
 
 QRect TargetProcess::widget(const QString &name) const
 {
-    return rectFrom(geometry_.value("widgets").toObject().value(name));
+    return rectFrom(m_geometry.value("widgets").toObject().value(name));
 }
 
 void TargetProcess::send(const QString &command)
 {
-    process_.write(command.toUtf8() + '\n');
-    process_.waitForBytesWritten(1000);
+    m_process.write(command.toUtf8() + '\n');
+    m_process.waitForBytesWritten(1000);
 }
 
 bool TargetProcess::moveTo(const QPoint &topLeft)
@@ -128,17 +128,17 @@ QRect TargetProcess::menuItem(const QJsonObject &menuEvent, const QString &item)
 
 void TargetProcess::pause()
 {
-    if (process_.state() != QProcess::NotRunning && !paused_) {
-        ::kill(pid_t(process_.processId()), SIGSTOP);
-        paused_ = true;
+    if (m_process.state() != QProcess::NotRunning && !m_paused) {
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+        m_paused = true;
     }
 }
 
 void TargetProcess::resume()
 {
-    if (paused_) {
-        ::kill(pid_t(process_.processId()), SIGCONT);
-        paused_ = false;
+    if (m_paused) {
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_paused = false;
     }
 }
 

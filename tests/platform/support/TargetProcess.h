@@ -52,11 +52,11 @@ private:
     void readLines();
     void takeGeometry(const QJsonObject &object);
 
-    QProcess process_;
-    QByteArray buffer_;
-    QList<QJsonObject> lines_;
-    QJsonObject geometry_;
-    bool paused_ = false;
+    QProcess m_process;
+    QByteArray m_buffer;
+    QList<QJsonObject> m_lines;
+    QJsonObject m_geometry;
+    bool m_paused = false;
 };
 
 } // namespace tavelrow::live

@@ -10,35 +10,35 @@ namespace tavelrow::live {
 XTestInput::XTestInput()
 {
     int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_))
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
         return;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     if (it.rem)
-        root_ = it.data->root;
+        m_root = it.data->root;
 }
 
 XTestInput::~XTestInput()
 {
-    if (connection_)
-        xcb_disconnect(connection_);
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
 bool XTestInput::isValid() const
 {
-    return connection_ && !xcb_connection_has_error(connection_) && root_ != 0;
+    return m_connection && !xcb_connection_has_error(m_connection) && m_root != 0;
 }
 
 void XTestInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
 {
-    xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root_, x, y, 0);
+    xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_root, x, y, 0);
 }
 
 void XTestInput::sync()
 {
-    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 void XTestInput::moveTo(const QPoint &p)

@@ -28,8 +28,8 @@ private:
     void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
     void sync();
 
-    xcb_connection_t *connection_ = nullptr;
-    uint32_t root_ = 0;
+    xcb_connection_t *m_connection = nullptr;
+    uint32_t m_root = 0;
 };
 
 } // namespace tavelrow::live

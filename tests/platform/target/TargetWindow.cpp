@@ -65,8 +65,8 @@ TargetWindow::TargetWindow(const QString &title, const QColor &swatch)
     winId();
     windowHandle()->installEventFilter(this);
 
-    stdin_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    connect(stdin_, &QSocketNotifier::activated, this, [this] { readCommands(); });
+    m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(m_stdin, &QSocketNotifier::activated, this, [this] { readCommands(); });
 }
 
 void TargetWindow::buildMenus()
@@ -135,13 +135,13 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
     grid->addWidget(copiesLabel, 4, 2);
     grid->addWidget(spin, 4, 3);
 
-    tabs_ = new QTabWidget;
-    tabs_->addTab(new QLabel("General settings"), "General");
-    tabs_->addTab(new QLabel("Advanced settings"), "Advanced");
-    list_ = new QListWidget;
-    list_->addItems({"Alpha", "Beta", "Gamma"});
-    grid->addWidget(tabs_, 3, 0, 1, 2);
-    grid->addWidget(list_, 3, 2, 1, 2);
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(new QLabel("General settings"), "General");
+    m_tabs->addTab(new QLabel("Advanced settings"), "Advanced");
+    m_list = new QListWidget;
+    m_list->addItems({"Alpha", "Beta", "Gamma"});
+    grid->addWidget(m_tabs, 3, 0, 1, 2);
+    grid->addWidget(m_list, 3, 2, 1, 2);
 
     setCentralWidget(central);
 
@@ -151,20 +151,20 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
         printLine({{"event", "toggled"}, {"widget", "checkbox"}, {"checked", on}});
     });
 
-    named_ = {{"button", button},     {"checkbox", checkbox},
+    m_named = {{"button", button},     {"checkbox", checkbox},
               {"radioSmall", small},  {"radioLarge", large},
               {"nameLabel", nameLabel}, {"nameField", nameField},
               {"passwordLabel", passwordLabel}, {"passwordField", passwordField},
               {"combo", combo},       {"swatch", swatch},
               {"toggle", toggle},     {"copiesLabel", copiesLabel}, {"spin", spin},
-              {"tabs", tabs_},        {"list", list_},
+              {"tabs", m_tabs},        {"list", m_list},
               {"menuBar", menuBar()}};
 }
 
 QJsonObject TargetWindow::widgetRects() const
 {
     QJsonObject rects;
-    for (auto it = named_.begin(); it != named_.end(); ++it) {
+    for (auto it = m_named.begin(); it != m_named.end(); ++it) {
         if (it.value())
             rects[it.key()] = toJson(onScreen(it.value(), it.value()->rect()));
     }
@@ -173,17 +173,17 @@ QJsonObject TargetWindow::widgetRects() const
             toJson(onScreen(menuBar(), menuBar()->actionGeometry(action)));
     // Fusion stacks the spin box's arrows at its right end, "up" on top; a
     // narrow strip inside each is enough to click.
-    if (const QWidget *spin = named_.value("spin")) {
+    if (const QWidget *spin = m_named.value("spin")) {
         const QRect r = onScreen(spin, spin->rect());
         rects["spin.up"] = toJson(QRect(r.right() - 9, r.top() + 3, 4, r.height() / 2 - 6));
         rects["spin.down"] = toJson(QRect(r.right() - 9, r.center().y() + 3, 4, r.height() / 2 - 6));
     }
-    QTabBar *bar = tabs_->tabBar();
+    QTabBar *bar = m_tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         rects["tab." + bar->tabText(i)] = toJson(onScreen(bar, bar->tabRect(i)));
-    for (int i = 0; i < list_->count(); ++i)
-        rects["list." + list_->item(i)->text()] =
-            toJson(onScreen(list_->viewport(), list_->visualItemRect(list_->item(i))));
+    for (int i = 0; i < m_list->count(); ++i)
+        rects["list." + m_list->item(i)->text()] =
+            toJson(onScreen(m_list->viewport(), m_list->visualItemRect(m_list->item(i))));
     return rects;
 }
 
@@ -217,9 +217,9 @@ bool TargetWindow::eventFilter(QObject *watched, QEvent *event)
         if (auto *menu = qobject_cast<QMenu *>(watched))
             QTimer::singleShot(0, menu, [this, menu] { printMenu(menu); });
     }
-    if (event->type() == QEvent::Expose && watched == windowHandle() && !shownPrinted_
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_shownPrinted
         && windowHandle()->isExposed()) {
-        shownPrinted_ = true;
+        m_shownPrinted = true;
         QTimer::singleShot(0, this, [this] { printGeometry("shown"); });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -228,8 +228,8 @@ bool TargetWindow::eventFilter(QObject *watched, QEvent *event)
 void TargetWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (moveTarget_ && pos() == *moveTarget_) {
-        moveTarget_.reset();
+    if (m_moveTarget && pos() == *m_moveTarget) {
+        m_moveTarget.reset();
         printGeometry("moved");
     }
 }
@@ -243,11 +243,11 @@ void TargetWindow::readCommands()
         QApplication::quit();
         return;
     }
-    pendingInput_.append(buffer, n);
+    m_pendingInput.append(buffer, n);
     int end;
-    while ((end = pendingInput_.indexOf('\n')) >= 0) {
-        const QStringList words = QString::fromUtf8(pendingInput_.left(end)).simplified().split(' ');
-        pendingInput_.remove(0, end + 1);
+    while ((end = m_pendingInput.indexOf('\n')) >= 0) {
+        const QStringList words = QString::fromUtf8(m_pendingInput.left(end)).simplified().split(' ');
+        m_pendingInput.remove(0, end + 1);
         const QString command = words.value(0);
         if (command == "geometry") {
             printGeometry("geometry");
@@ -256,12 +256,12 @@ void TargetWindow::readCommands()
             if (pos() == target) {
                 printGeometry("moved");
             } else {
-                moveTarget_ = target;
+                m_moveTarget = target;
                 move(target);
             }
-        } else if (command == "focus" && named_.value(words.value(1))) {
+        } else if (command == "focus" && m_named.value(words.value(1))) {
             activateWindow();
-            named_.value(words.value(1))->setFocus(Qt::OtherFocusReason);
+            m_named.value(words.value(1))->setFocus(Qt::OtherFocusReason);
             printLine({{"event", "focused"}, {"widget", words.value(1)}});
         } else if (command == "quit") {
             QApplication::quit();

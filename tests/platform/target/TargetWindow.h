@@ -31,11 +31,11 @@ private:
     void printMenu(QMenu *menu);
     QJsonObject widgetRects() const;
 
-    QMap<QString, QPointer<QWidget>> named_;
-    QTabWidget *tabs_ = nullptr;
-    QListWidget *list_ = nullptr;
-    QSocketNotifier *stdin_ = nullptr;
-    QByteArray pendingInput_;
-    bool shownPrinted_ = false;
-    std::optional<QPoint> moveTarget_;
+    QMap<QString, QPointer<QWidget>> m_named;
+    QTabWidget *m_tabs = nullptr;
+    QListWidget *m_list = nullptr;
+    QSocketNotifier *m_stdin = nullptr;
+    QByteArray m_pendingInput;
+    bool m_shownPrinted = false;
+    std::optional<QPoint> m_moveTarget;
 };

@@ -1,6 +1,6 @@
 #include "x11/SyntheticInput.h"
 
-#include "platform/KeyPositions.h"
+#include "platform/portable/KeyPositions.h"
 #include "platform/x11/XkbSupport.h"
 
 #include <xcb/xtest.h>

@@ -2,7 +2,7 @@
 // scripts/harness (its Xvfb loads the standard evdev keymap).
 
 #include "platform/InputModifiers.h"
-#include "platform/KeyPositions.h"
+#include "platform/portable/KeyPositions.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XKeyboardMap.h"
 #include "platform/x11/XkbSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/ScreenLockSecureInput.h"
+#include "platform/desktop/ScreenLockSecureInput.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -72,8 +72,8 @@ QString localizedName(const QHash<QString, QString> &keys, const QString &locale
 } // namespace
 
 DesktopEntries::DesktopEntries(QStringList applicationFolders, QString locale)
-    : folders_(std::move(applicationFolders))
-    , locale_(std::move(locale))
+    : m_folders(std::move(applicationFolders))
+    , m_locale(std::move(locale))
 {
 }
 
@@ -94,10 +94,10 @@ QStringList DesktopEntries::standardFolders()
 
 void DesktopEntries::load() const
 {
-    if (loaded_)
+    if (m_loaded)
         return;
-    loaded_ = true;
-    for (const QString &folder : folders_) {
+    m_loaded = true;
+    for (const QString &folder : m_folders) {
         const QDir root(folder);
         QDirIterator it(folder, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -105,21 +105,21 @@ void DesktopEntries::load() const
             QString id = root.relativeFilePath(path);
             id.chop(int(qstrlen(".desktop")));
             id.replace('/', '-');
-            if (byId_.contains(id))
+            if (m_byId.contains(id))
                 continue;
             const QHash<QString, QString> keys = readDesktopGroup(path);
             // A hidden entry still hides the same id in later folders.
-            DesktopEntry entry{id, localizedName(keys, locale_), keys.value("StartupWMClass")};
+            DesktopEntry entry{id, localizedName(keys, m_locale), keys.value("StartupWMClass")};
             if (keys.value("Hidden") == QLatin1String("true")
                 || keys.value("Type", "Application") != QLatin1String("Application")
                 || entry.name.isEmpty()) {
-                byId_.insert(id, DesktopEntry{});
+                m_byId.insert(id, DesktopEntry{});
                 continue;
             }
-            byId_.insert(id, entry);
-            idByLowerId_.insert(id.toLower(), id);
-            if (!entry.startupWMClass.isEmpty() && !idByWMClass_.contains(entry.startupWMClass))
-                idByWMClass_.insert(entry.startupWMClass, id);
+            m_byId.insert(id, entry);
+            m_idByLowerId.insert(id.toLower(), id);
+            if (!entry.startupWMClass.isEmpty() && !m_idByWMClass.contains(entry.startupWMClass))
+                m_idByWMClass.insert(entry.startupWMClass, id);
         }
     }
 }
@@ -127,7 +127,7 @@ void DesktopEntries::load() const
 std::optional<DesktopEntry> DesktopEntries::byId(const QString &id) const
 {
     load();
-    const DesktopEntry entry = byId_.value(id);
+    const DesktopEntry entry = m_byId.value(id);
     if (entry.id.isEmpty())
         return std::nullopt;
     return entry;
@@ -144,14 +144,14 @@ std::optional<DesktopEntry> DesktopEntries::forWindow(const WindowClassHints &hi
     auto anyCase = [this](const QString &id) -> std::optional<DesktopEntry> {
         if (id.isEmpty())
             return std::nullopt;
-        return byId(idByLowerId_.value(id.toLower()));
+        return byId(m_idByLowerId.value(id.toLower()));
     };
     if (auto e = exact(hints.gtkApplicationId))
         return e;
     if (auto e = exact(hints.kdeDesktopFile))
         return e;
     if (!hints.windowClass.isEmpty()) {
-        if (auto it = idByWMClass_.constFind(hints.windowClass); it != idByWMClass_.constEnd())
+        if (auto it = m_idByWMClass.constFind(hints.windowClass); it != m_idByWMClass.constEnd())
             return byId(*it);
     }
     if (auto e = anyCase(hints.windowClass))

@@ -1,4 +1,4 @@
-#include "platform/KeyPositions.h"
+#include "platform/portable/KeyPositions.h"
 
 
 namespace tavelrow::KeyPositions {

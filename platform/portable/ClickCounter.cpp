@@ -1,4 +1,4 @@
-#include "platform/ClickCounter.h"
+#include "platform/portable/ClickCounter.h"
 
 #include <cstdlib>
 

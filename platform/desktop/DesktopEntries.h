@@ -43,12 +43,12 @@ public:
 private:
     void load() const;
 
-    QStringList folders_;
-    QString locale_;
-    mutable bool loaded_ = false;
-    mutable QHash<QString, DesktopEntry> byId_;
-    mutable QHash<QString, QString> idByLowerId_;
-    mutable QHash<QString, QString> idByWMClass_;
+    QStringList m_folders;
+    QString m_locale;
+    mutable bool m_loaded = false;
+    mutable QHash<QString, DesktopEntry> m_byId;
+    mutable QHash<QString, QString> m_idByLowerId;
+    mutable QHash<QString, QString> m_idByWMClass;
 };
 
 // Names the application of a process: its desktop entry when one matches the
