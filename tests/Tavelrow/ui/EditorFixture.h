@@ -14,7 +14,7 @@ namespace tavelrow::testing {
 // real pictures in the store for the steps that have one.
 class EditorTest : public AppModelTest {
 protected:
-    struct StepSpec {
+    struct FixtureStep {
         QString caption;
         StepKind kind = StepKind::click;
         bool picture = false;
@@ -24,17 +24,17 @@ protected:
 
     // Stores the pictures, puts the recording first, shows it and selects
     // nothing.
-    Recording addRecording(const QList<StepSpec> &specs, QSize pictureSize = QSize(160, 100))
+    Recording addRecording(const QList<FixtureStep> &fixtureSteps, QSize pictureSize = QSize(160, 100))
     {
         const QUuid id = QUuid::createUuid();
         QList<Step> steps;
-        for (const StepSpec &spec : specs) {
+        for (const FixtureStep &wanted : fixtureSteps) {
             Step step = makeStep();
-            step.kind = spec.kind;
-            step.caption = step.autoCaption = spec.caption;
-            step.appName = spec.app;
-            step.note = spec.note;
-            if (spec.picture)
+            step.kind = wanted.kind;
+            step.caption = step.autoCaption = wanted.caption;
+            step.appName = wanted.app;
+            step.note = wanted.note;
+            if (wanted.picture)
                 step.image = model().store().saveImage(picture(pictureSize), id, step.id);
             steps.append(step);
         }

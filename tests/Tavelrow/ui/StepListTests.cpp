@@ -147,10 +147,10 @@ TEST_F(StepListTest, ContextMenuEnablesMovesByPosition)
         {3, 2, true, false},
     };
     for (const auto &c : cases) {
-        QList<StepSpec> specs;
+        QList<FixtureStep> fixtureSteps;
         for (int i = 0; i < c.steps; ++i)
-            specs.append({QString(QChar('A' + i))});
-        open(addRecording(specs));
+            fixtureSteps.append({QString(QChar('A' + i))});
+        open(addRecording(fixtureSteps));
         std::unique_ptr<QMenu> menu(m_list->makeContextMenu(c.row, nullptr));
         ASSERT_TRUE(menu);
         const QList<QAction *> actions = menu->actions();
@@ -203,10 +203,10 @@ TEST_F(StepListTest, SelectionFollowsTheModelAndOnlyTheUserWritesIt)
 
 TEST_F(StepListTest, StepsArrivingAtTheEndKeepTheSelectionAndTheScroll)
 {
-    QList<StepSpec> specs;
+    QList<FixtureStep> fixtureSteps;
     for (int i = 0; i < 40; ++i)
-        specs.append({QStringLiteral("Step %1").arg(i)});
-    const Recording recording = addRecording(specs);
+        fixtureSteps.append({QStringLiteral("Step %1").arg(i)});
+    const Recording recording = addRecording(fixtureSteps);
     model().setSelectedStep(recording.steps[20].id);
     open(recording, QSize(310, 200));
     const int scrolled = m_list->verticalScrollBar()->value();
@@ -228,12 +228,12 @@ TEST_F(StepListTest, StepsArrivingAtTheEndKeepTheSelectionAndTheScroll)
 
 TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
 {
-    QList<StepSpec> specs;
+    QList<FixtureStep> fixtureSteps;
     for (int i = 0; i < 30; ++i)
-        specs.append({QStringLiteral("Step %1").arg(i), StepKind::click, true});
-    specs.append({QStringLiteral("Typed"), StepKind::typing});
-    specs.append({QStringLiteral("Lost picture"), StepKind::click, false, "Files", "A note"});
-    const Recording recording = addRecording(specs, QSize(400, 250));
+        fixtureSteps.append({QStringLiteral("Step %1").arg(i), StepKind::click, true});
+    fixtureSteps.append({QStringLiteral("Typed"), StepKind::typing});
+    fixtureSteps.append({QStringLiteral("Lost picture"), StepKind::click, false, "Files", "A note"});
+    const Recording recording = addRecording(fixtureSteps, QSize(400, 250));
     open(recording, QSize(310, 400));
 
     const int firstLoads = m_steps->thumbnails().loads();
