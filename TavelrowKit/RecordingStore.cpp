@@ -67,10 +67,18 @@ QString chosenFolderName(const QUuid &id, const QStringList &names)
     return chosen.isEmpty() ? canonical : chosen;
 }
 
+std::optional<mode_t> entryType(const QString &path);
+bool isRealFolder(const QString &path);
+
 std::optional<Recording> readRecording(const QString &folder, const QUuid &expectedId)
 {
+    // A link in the store, in a recording's place or in its file's, leads
+    // out of the store: what it points at is not a recording of ours.
+    const QString file = folder + QLatin1Char('/') + recordingFileName;
+    if (!isRealFolder(folder) || entryType(file) != S_IFREG)
+        return std::nullopt;
     // A FIFO or device under a recording's name would block or never end.
-    const auto bytes = RegularFile::read(folder + QLatin1Char('/') + recordingFileName,
+    const auto bytes = RegularFile::read(file,
                                          RecordingStore::maxRecordingFileBytes);
     if (!bytes)
         return std::nullopt;
@@ -131,6 +139,17 @@ qint64 regularFileBytes(int folder)
     }
     ::closedir(dir);
     return total;
+}
+
+// Makes the folder when it is missing; throws when a link or a file is in its
+// place, so nothing is made or written where that points.
+QString ensureRealFolder(const QString &path)
+{
+    if (!entryType(path))
+        RecordingStore::ensureDirectory(path);
+    if (!isRealFolder(path))
+        throw FileError(path, QStringLiteral("Is a link or a file, not a folder"));
+    return path;
 }
 
 void removeEntry(const QString &path)
@@ -204,12 +223,11 @@ QString RecordingStore::imageFileName(const QUuid &stepId)
 
 QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const
 {
-    const QString images = imagesPath(recordingId);
-    ensureDirectory(images);
-    // A link in the place of the images folder or of the picture would send
-    // the bytes over a file of the user's elsewhere.
-    if (!isRealFolder(images))
-        throw FileError(images, QStringLiteral("Is a link, not a folder"));
+    // A link in the place of the recording's folder, its images folder or
+    // the picture would send the bytes over a file of the user's elsewhere
+    // (and make folders there).
+    const QString images = ensureRealFolder(ensureRealFolder(folderPath(recordingId)) + QLatin1Char('/')
+                                            + imagesFolderName);
     const QString name = imageFileName(stepId);
     const QString path = images + QLatin1Char('/') + name;
     if (const auto type = entryType(path); type && *type != S_IFREG)
@@ -220,8 +238,7 @@ QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingI
 
 void RecordingStore::save(const Recording &recording) const
 {
-    const QString folder = folderPath(recording.id);
-    ensureDirectory(folder);
+    const QString folder = ensureRealFolder(folderPath(recording.id));
     const QByteArray bytes = RecordingJson::encode(recording);
     PrivateFiles::writeAtomically(folder + QLatin1Char('/') + recordingFileName, bytes);
 }
@@ -262,7 +279,8 @@ std::optional<Recording> RecordingStore::load(const QUuid &id) const
 std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid &id) const
 {
     const auto path = imagePath(name, id);
-    if (!path || !isRealFolder(imagesPath(id)) || entryType(*path) != S_IFREG)
+    if (!path || !isRealFolder(folderPath(id)) || !isRealFolder(imagesPath(id))
+        || entryType(*path) != S_IFREG)
         return std::nullopt;
     return Imaging::imageFromFile(*path);
 }

@@ -337,3 +337,39 @@ TEST_F(RecordingStoreTest, FolderSizeFollowsNoLink)
     ASSERT_TRUE(QFile::link("/", folder + "/root"));
     EXPECT_EQ(store.folderSize(id), 1000);
 }
+
+// A recording's folder, or its recording.json, that is a link out of the
+// store: saves refuse rather than write (or make folders) where it points,
+// and reads see no recording there.
+TEST_F(RecordingStoreTest, ARecordingFolderOrFileThatLinksOutIsNeitherWrittenNorRead)
+{
+    const QString elsewhere = tmp.filePath("elsewhere");
+    const Recording original = recordingAt(1);
+    store.save(original);
+    QDir().rename(store.folderPath(original.id), elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, store.folderPath(original.id)));
+    const QByteArray before = [&] {
+        QFile f(elsewhere + "/recording.json");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_FALSE(store.load(original.id)) << "read through a folder link";
+    EXPECT_TRUE(store.loadAll().isEmpty());
+    Recording renamed = original;
+    renamed.title = QStringLiteral("Changed");
+    EXPECT_THROW(store.save(renamed), FileError);
+    EXPECT_THROW(store.saveImage(png(Qt::blue), original.id, QUuid::createUuid()), FileError);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/images")) << "a folder was made through the link";
+    QFile after(elsewhere + "/recording.json");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << "written through the folder link";
+
+    // A real folder whose recording.json links to a recording kept elsewhere.
+    const Recording linkedFile = recordingAt(2);
+    store.save(linkedFile);
+    const QString file = store.folderPath(linkedFile.id) + "/recording.json";
+    QFile::rename(file, elsewhere + "/other.json");
+    ASSERT_TRUE(QFile::link(elsewhere + "/other.json", file));
+    EXPECT_FALSE(store.load(linkedFile.id));
+}
