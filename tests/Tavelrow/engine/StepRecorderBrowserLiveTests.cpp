@@ -196,7 +196,7 @@ TEST_P(StepRecorderBrowserLive, EachSequenceGivesItsSteps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Browsers, StepRecorderBrowserLive, ::testing::Values(Browser::chromium),
+INSTANTIATE_TEST_SUITE_P(Browsers, StepRecorderBrowserLive, ::testing::Values(Browser::chromium, Browser::firefox),
                          [](const ::testing::TestParamInfo<Browser> &info) {
                              return browserName(info.param).toStdString();
                          });
