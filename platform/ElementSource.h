@@ -25,6 +25,21 @@ public:
     // focus is on its way from one control to another; an application that
     // does not can never name one.
     virtual bool isAccessible(qint32 pid) = 0;
+
+    // A mark in the stream of text changes applications announce, for
+    // textChangedSince(); taken when a press is handled.
+    virtual quint64 textChangeMark() { return 0; }
+
+    // Whether the application announced a change of the element's text
+    // after the mark, which tells that keys went into it. Absent when that
+    // cannot be told: the application announces no text changes, or the
+    // source hears none.
+    virtual std::optional<bool> textChangedSince(const ElementHit &element, quint64 mark)
+    {
+        (void)element;
+        (void)mark;
+        return std::nullopt;
+    }
 };
 
 } // namespace tavelrow

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 namespace tavelrow {
@@ -114,6 +115,7 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     // Every click ends the typing run, dropped ones included, so typing into
     // the same field after a click makes a new typing step.
     m_typing.reset();
+    m_textMark = m_services.elements.textChangeMark();
     const Date time = m_services.clock();
     m_lastPress = time;
 
@@ -214,6 +216,11 @@ void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
 {
     if (!m_watchingKeys || !m_recordTyping)
         return;
+    // Text changes announced after the press before this one may come from
+    // this key: the application may have taken a burst of keys before this
+    // program gets to the first of them.
+    const quint64 since = m_textMark;
+    m_textMark = m_services.elements.textChangeMark();
     if (m_services.secureInput.isSecureInputActive()) {
         if (!isShortcut)
             m_typing.reset();
@@ -259,9 +266,46 @@ void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
               QString(), std::nullopt, std::nullopt, {}, appName,
               app ? app->identifier : std::nullopt,
               element ? element->windowTitle : std::nullopt, m_services.clock(), element);
-    m_jobs.enqueue([this, step](JobChain::Done done) {
+    if (!focused) {
+        m_jobs.enqueue([this, step](JobChain::Done done) {
+            deliver(step, std::nullopt);
+            done();
+        });
+        return;
+    }
+    const ElementHit field = *focused;
+    const int wait = m_services.typingConfirmMs;
+    m_jobs.enqueue([this, step, field, since, wait](JobChain::Done done) {
+        confirmTyping(step, field, since, QDeadlineTimer(wait), std::move(done));
+    });
+}
+
+// The focus is read when this program gets to a key, and a burst of keys
+// may have moved it on by then: the key that looked like the first one typed
+// into a field may have been the Tab that led there, or the last letter of a
+// password typed before it. So a typing step is made only once the field's
+// application announces that the field's text changed; when it announces
+// text changes but none for this field, the keys went elsewhere and the run
+// closes without a step. Applications that announce no text changes are
+// taken at their focus.
+void StepRecorder::confirmTyping(const Step &step, const ElementHit &field, quint64 since,
+                                 QDeadlineTimer deadline, JobChain::Done done)
+{
+    const std::optional<bool> changed = m_services.elements.textChangedSince(field, since);
+    if (changed.value_or(false) || (!changed && deadline.hasExpired())) {
         deliver(step, std::nullopt);
         done();
+        return;
+    }
+    if (deadline.hasExpired()) {
+        if (m_typing.current == field.identity)
+            m_typing.reset();
+        done();
+        return;
+    }
+    constexpr int pollMs = 20;
+    QTimer::singleShot(pollMs, this, [this, step, field, since, deadline, done = std::move(done)]() mutable {
+        confirmTyping(step, field, since, deadline, std::move(done));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/StillCapture.h"
 #include "platform/WindowHit.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QObject>
 
@@ -46,6 +47,9 @@ public:
         Permissions &permissions;
         Clock clock = systemClock();
         qint32 ownPid = 0;  // 0: this process
+        // How long a typing step waits for its field's application to say
+        // the keys went into it, before it is judged without that word.
+        int typingConfirmMs = 800;
     };
 
     explicit StepRecorder(Services services, QObject *parent = nullptr);
@@ -90,6 +94,8 @@ private:
     void handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow);
     void handleKey(bool isShortcut, bool inOwnWindow);
     void runClickJob(const Click &click, JobChain::Done done);
+    void confirmTyping(const Step &step, const ElementHit &field, quint64 since, QDeadlineTimer deadline,
+                       JobChain::Done done);
     void deliver(Step step, std::optional<QByteArray> png);
 
     Services m_services;
@@ -100,6 +106,8 @@ private:
     bool m_watchingMouse = false;
     bool m_watchingKeys = false;
     TypingTracker m_typing;
+    // The text change mark when the latest press was handled.
+    quint64 m_textMark = 0;
     std::optional<Date> m_lastPress;
     JobChain m_jobs;
 };

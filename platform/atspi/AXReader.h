@@ -8,6 +8,7 @@
 namespace tavelrow {
 
 class FocusTracker;
+class TextChangeWatcher;
 
 // Reads live controls of other applications over AT-SPI. GUI thread only.
 //
@@ -29,11 +30,14 @@ public:
     std::optional<ElementHit> elementAtPoint(double x, double y) override;
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
+    quint64 textChangeMark() override;
+    std::optional<bool> textChangedSince(const ElementHit &element, quint64 mark) override;
 
 private:
     WindowLookup &m_windows;
     int m_readBudgetMs;
     std::unique_ptr<FocusTracker> m_focus;
+    std::unique_ptr<TextChangeWatcher> m_textChanges;
 };
 
 } // namespace tavelrow

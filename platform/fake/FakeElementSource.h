@@ -16,6 +16,10 @@ public:
     std::optional<ElementHit> focused;
     // Processes whose applications tell their controls.
     QSet<qint32> accessible;
+    // Whether the focused field's text changed since the last mark; a
+    // change by default, as when keys go into the field that was read.
+    std::optional<bool> textChanged = true;
+    quint64 mark = 0;
     int pointReads = 0;
     int focusReads = 0;
 
@@ -32,6 +36,10 @@ public:
     }
 
     bool isAccessible(qint32 pid) override { return accessible.contains(pid); }
+
+    quint64 textChangeMark() override { return mark; }
+
+    std::optional<bool> textChangedSince(const ElementHit &, quint64) override { return textChanged; }
 };
 
 } // namespace tavelrow

@@ -26,14 +26,18 @@ const QString pageTitle = "Tavelrow Web Target";
 // Where the page puts its controls, in pixels from the document's top left
 // (the page sets them with absolute positions).
 const QMap<QString, QPoint> places = {
-    {"name", {220, 32}},   {"password", {220, 82}}, {"checkbox", {27, 131}}, {"select", {200, 184}},
-    {"button", {70, 245}}, {"link", {165, 245}},    {"empty", {500, 400}},
+    {"name", {220, 32}},    {"password", {220, 82}}, {"hint", {500, 82}},   {"checkbox", {27, 131}},
+    {"select", {200, 184}}, {"button", {70, 245}},   {"link", {165, 245}}, {"empty", {500, 400}},
 };
 
 // One thing the user does.
 struct Act {
     enum Kind { click, type, tab, chooseOption } kind;
     const char *what = ""; // a place for clicks, an option for chooseOption
+    // Keys typed as fast as the display takes them, with no pause after
+    // them: the browser may have moved the focus on before this program
+    // looks at the first of them.
+    bool burst = false;
 };
 
 struct Case {
@@ -60,6 +64,14 @@ const Case cases[] = {
     {"a button and a link",
      {{Act::click, "button"}, {Act::click, "link"}},
      {"Click the Sign in button in %1", "Click the Help link in %1"}},
+    // Keys in bursts: whatever the browser did with them first, none of a
+    // password may count for another field.
+    {"Tab into a password field and type, in one burst: no step",
+     {{Act::click, "name"}, {Act::tab, "", true}, {Act::type, "", true}},
+     {"Click the Name field in %1"}},
+    {"type a password and Tab into a text field, in one burst: no step",
+     {{Act::click, "password"}, {Act::type, "", true}, {Act::tab, "", true}},
+     {"Click the Password field in %1"}},
     {"an option of a select list",
      {{Act::click, "select"}, {Act::chooseOption, "Sweden"}},
      {"Click the Country pop-up menu in %1", "Choose “Sweden” from the menu in %1"}},
@@ -148,10 +160,10 @@ protected:
         }
         case Act::type:
             for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
-                tapAsAPerson(key);
+                a.burst ? keys.tap(keys.keycodeNamed(key)) : tapAsAPerson(key);
             break;
         case Act::tab:
-            tapAsAPerson("TAB");
+            a.burst ? keys.tap(keys.keycodeNamed("TAB")) : tapAsAPerson("TAB");
             break;
         case Act::chooseOption: {
             const std::optional<QRect> option = browser->waitForListItem(a.what);

@@ -612,6 +612,43 @@ TEST_F(StepRecorderTest, TabbingThroughControlsMakesNoStepButEndsTheRun)
     }
 }
 
+// The focus is read when the recorder gets to a key; the field's own text
+// changes tell afterwards whether the keys went into it.
+TEST_F(StepRecorderTest, ATypingStepWaitsForItsFieldToChange)
+{
+    struct Case {
+        const char *name;
+        std::optional<bool> changed;
+        bool step;
+    };
+    const Case cases[] = {
+        {"the field's text changed", true, true},
+        // The keys went elsewhere: a burst of them had moved the focus on
+        // before the recorder got to the first (a password and its Tab).
+        {"other text changed, not the field's", false, false},
+        {"the application announces no text changes", std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        ASSERT_TRUE(recorder.start());
+        elements.focused = field("Hint", 80);
+        elements.textChanged = c.changed;
+        type(3);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(delivered.size(), c.step ? 1u : 0u);
+        if (c.step) {
+            EXPECT_EQ(delivered[0].step->element->name, "Hint");
+        }
+        // Keys that do go into the field later make its step.
+        EXPECT_EQ(recorder.typing().current.has_value(), c.step);
+        elements.textChanged = true;
+        type();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delivered.size(), 1u);
+    }
+}
+
 TEST_F(StepRecorderTest, NoTypingStepsWhenTypingIsNotRecorded)
 {
     configure(2400, false);
