@@ -1,6 +1,8 @@
 #include "TavelrowKit/ExportPictures.h"
 
 #include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/MarkedPng.h"
+#include "TavelrowKit/StepRenderer.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -26,15 +28,75 @@ struct ExportPictures::State {
     std::vector<Slot> states;
     std::vector<Prepared> results;
     qsizetype nextToStart = 0; // every step before it is working or done
-    qsizetype nextToTake = 0;  // every step before it was handed out
-    int helpers = 0;           // threads inside help()
+    qsizetype nextToTake = 0; // every step before it was handed out
+    int helpers = 0; // threads inside help()
     bool stopping = false;
+    // Memory: what the ready pictures take, and about what making one
+    // takes (-1 until the first one was made), so that the pictures being
+    // made and those waiting stay within `maxBytes` together.
+    qint64 maxBytes = 0;
+    qint64 readyBytes = 0;
+    qint64 perPicture = -1;
+    int working = 0; // pictures helpers are making
 
-    Prepared make(qsizetype index) const
+    static qint64 bytesOf(const Prepared &prepared)
+    {
+        return (prepared.png ? prepared.png->size() : 0)
+            + (prepared.picture ? prepared.picture->sizeInBytes() : 0);
+    }
+
+    // How many more pictures helpers may start now.
+    qsizetype startable() const
+    {
+        if (stopping)
+            return 0;
+        const qsizetype byCount =
+            std::min<qsizetype>(qsizetype(states.size()), nextToTake + window) - nextToStart;
+        if (byCount <= 0)
+            return 0;
+        // One picture first tells what a picture takes.
+        if (perPicture < 0)
+            return working == 0 ? 1 : 0;
+        if (perPicture == 0)
+            return byCount;
+        const qint64 room = maxBytes - readyBytes - qint64(working) * perPicture;
+        return std::min<qsizetype>(byCount, std::max<qint64>(0, room / perPicture));
+    }
+
+    // Notes what one picture took.
+    void measured(qint64 held, const Prepared &prepared)
+    {
+        perPicture = std::max(held, bytesOf(prepared));
+    }
+
+    // Makes one step's picture; `held` gets about the most memory the work
+    // held at once, beyond the result.
+    Prepared make(qsizetype index, qint64 &held) const
     {
         Prepared prepared;
+        held = 0;
         try {
-            std::optional<QImage> marked = ExportImages::image(steps[index], loader, style);
+            const Step &step = steps[index];
+            std::optional<StoredPicture> stored = ExportImages::stored(step, loader);
+            if (!stored)
+                return prepared;
+            if (output == Output::png && stored->isFile()) {
+                // A band at a time, when the file allows it.
+                const QByteArray &file = stored->fileBytes();
+                if (std::optional<MarkedPng::Result> result = MarkedPng::encode(
+                        file, step.click, step.redactions, style, Imaging::largestPictureBytes)) {
+                    held = file.size() + (result->png ? MarkedPng::workingBytes(result->width) : 0);
+                    prepared.png = std::move(result->png);
+                    prepared.width = prepared.png ? result->width : 0;
+                    return prepared;
+                }
+            }
+            std::optional<QImage> picture = std::move(*stored).decoded();
+            if (!picture || picture->isNull())
+                return prepared;
+            held = picture->sizeInBytes();
+            std::optional<QImage> marked =
+                StepRenderer::render(std::move(*picture), step.click, step.redactions, style);
             if (!marked)
                 return prepared;
             prepared.width = marked->width();
@@ -56,10 +118,10 @@ struct ExportPictures::State {
     // The next step a helper may start, within the window; -1 for none.
     qsizetype claim()
     {
-        if (stopping || nextToStart >= qsizetype(states.size())
-            || nextToStart >= nextToTake + window)
+        if (startable() <= 0)
             return -1;
         states[size_t(nextToStart)] = Slot::working;
+        ++working;
         return nextToStart++;
     }
 
@@ -75,8 +137,12 @@ struct ExportPictures::State {
             if (index < 0)
                 break;
             lock.unlock();
-            Prepared prepared = make(index);
+            qint64 held = 0;
+            Prepared prepared = make(index, held);
             lock.lock();
+            --working;
+            measured(held, prepared);
+            readyBytes += bytesOf(prepared);
             results[size_t(index)] = std::move(prepared);
             states[size_t(index)] = Slot::ready;
             changed.notify_all();
@@ -93,10 +159,7 @@ struct ExportPictures::State {
         for (;;) {
             {
                 std::lock_guard lock(state->mutex);
-                const qsizetype startable =
-                    std::min<qsizetype>(qsizetype(state->states.size()), state->nextToTake + state->window)
-                    - state->nextToStart;
-                if (state->stopping || state->helpers >= startable)
+                if (state->helpers >= state->startable())
                     return;
                 ++state->helpers;
             }
@@ -111,7 +174,7 @@ struct ExportPictures::State {
 };
 
 ExportPictures::ExportPictures(const QList<Step> &steps, const PictureLoader &loader,
-                               const MarkStyle &style, Output output, int window)
+                               const MarkStyle &style, Output output, int window, qint64 maxBytes)
     : m_state(std::make_shared<State>())
 {
     State &s = *m_state;
@@ -121,6 +184,7 @@ ExportPictures::ExportPictures(const QList<Step> &steps, const PictureLoader &lo
     s.output = output;
     const int cores = std::max(1, QThread::idealThreadCount());
     s.window = window > 0 ? window : std::max(2, cores);
+    s.maxBytes = maxBytes;
     s.states.assign(size_t(steps.size()), State::Slot::waiting);
     s.results.resize(size_t(steps.size()));
 
@@ -147,6 +211,7 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
     // Steps skipped by the caller are dropped, so the window moves on.
     for (qsizetype skipped = s.nextToTake; skipped < index; ++skipped) {
         if (s.states[size_t(skipped)] == State::Slot::ready) {
+            s.readyBytes -= State::bytesOf(s.results[size_t(skipped)]);
             s.results[size_t(skipped)] = {};
             s.states[size_t(skipped)] = State::Slot::taken;
         }
@@ -160,10 +225,18 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
         s.nextToTake = index + 1;
         lock.unlock();
         State::refill(m_state);
-        return s.make(index);
+        qint64 held = 0;
+        Prepared prepared = s.make(index, held);
+        lock.lock();
+        s.measured(held, prepared);
+        lock.unlock();
+        // What it took may let more helpers start.
+        State::refill(m_state);
+        return prepared;
     }
     s.changed.wait(lock, [&] { return s.states[size_t(index)] == State::Slot::ready; });
     Prepared prepared = std::move(s.results[size_t(index)]);
+    s.readyBytes -= State::bytesOf(prepared);
     s.results[size_t(index)] = {};
     s.states[size_t(index)] = State::Slot::taken;
     s.nextToTake = index + 1;

@@ -17,7 +17,7 @@ namespace {
 // Qt refuses to decode pictures above 256 MB by default; a capture of a large
 // multi-monitor desktop is bigger. Raised once, the first time anything is
 // decoded. Pictures beyond this limit are treated as unreadable.
-constexpr int readerAllocationLimitMB = 2048;
+constexpr int readerAllocationLimitMB = int(largestPictureBytes >> 20);
 // Picture files larger than this are not read at all.
 constexpr qint64 largestFileBytes = qint64(1) << 30;
 
@@ -57,7 +57,7 @@ std::optional<QImage> imageFromData(const QByteArray &data)
     // Our own pictures take the short road; anything else goes through the
     // general reader.
     if (PngDecoder::handles(data))
-        return PngDecoder::decode(data, qint64(readerAllocationLimitMB) << 20);
+        return PngDecoder::decode(data, largestPictureBytes);
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -68,6 +68,12 @@ std::optional<QImage> imageFromData(const QByteArray &data)
 
 std::optional<QImage> imageFromFile(const QString &path)
 {
+    const std::optional<QByteArray> data = fileData(path);
+    return data ? imageFromData(*data) : std::nullopt;
+}
+
+std::optional<QByteArray> fileData(const QString &path)
+{
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > largestFileBytes)
         return std::nullopt;
@@ -77,7 +83,7 @@ std::optional<QImage> imageFromFile(const QString &path)
     const QByteArray data = file.read(largestFileBytes + 1);
     if (data.size() > largestFileBytes)
         return std::nullopt;
-    return imageFromData(data);
+    return data;
 }
 
 QImage scaledToWidth(const QImage &image, qint64 width)

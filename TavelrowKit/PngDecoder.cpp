@@ -101,4 +101,114 @@ std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes)
     return image;
 }
 
+struct RowReader::Impl {
+    QByteArrayView data;
+    size_t at = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0;
+    int height = 0;
+    int rowsRead = 0;
+    bool failed = false;
+
+    ~Impl() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+
+    static void read(png_structp png, png_bytep out, size_t length)
+    {
+        auto *self = static_cast<Impl *>(png_get_io_ptr(png));
+        if (length > size_t(self->data.size()) - self->at)
+            png_error(png, "the file ends early");
+        std::memcpy(out, self->data.data() + self->at, length);
+        self->at += length;
+    }
+
+    static void warn(png_structp, png_const_charp) {}
+
+    // libpng leaves by a long jump on errors: nothing here has a destructor
+    // to skip.
+    bool start()
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_read_fn(png, this, &Impl::read);
+        png_read_info(png, info);
+        if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB
+            || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+            return false;
+        // QImage's 32-bit formats keep a pixel as one native word
+        // 0xffRRGGBB; on a little-endian machine that is B, G, R, ff.
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            png_set_bgr(png);
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        } else {
+            png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+        }
+        png_read_update_info(png, info);
+        return png_get_rowbytes(png, info) == size_t(width) * 4;
+    }
+
+    bool readInto(QImage &band, int rows)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        for (int row = 0; row < rows; ++row)
+            png_read_row(png, band.scanLine(row), nullptr);
+        return true;
+    }
+};
+
+RowReader::RowReader(QByteArrayView data, qint64 maxBytes)
+{
+    const std::optional<Header> header = plainHeader(data);
+    if (!header || header->alpha || qint64(header->width) * qint64(header->height) * 4 > maxBytes
+        || header->width > 32767 * 16 || header->height > 32767 * 16)
+        return;
+    auto impl = std::make_unique<Impl>();
+    impl->data = data;
+    impl->width = int(header->width);
+    impl->height = int(header->height);
+    impl->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Impl::warn);
+    if (!impl->png)
+        return;
+    impl->info = png_create_info_struct(impl->png);
+    if (!impl->info || !impl->start())
+        return;
+    if (png_get_image_width(impl->png, impl->info) != header->width
+        || png_get_image_height(impl->png, impl->info) != header->height)
+        return;
+    m_impl = std::move(impl);
+}
+
+RowReader::~RowReader() = default;
+
+bool RowReader::isValid() const
+{
+    return m_impl && !m_impl->failed;
+}
+
+int RowReader::width() const
+{
+    return m_impl ? m_impl->width : 0;
+}
+
+int RowReader::height() const
+{
+    return m_impl ? m_impl->height : 0;
+}
+
+bool RowReader::readRows(QImage &band, int rows)
+{
+    if (!isValid() || rows < 0 || band.format() != QImage::Format_RGB32
+        || band.width() != m_impl->width || band.height() < rows
+        || rows > m_impl->height - m_impl->rowsRead) {
+        return false;
+    }
+    if (!m_impl->readInto(band, rows)) {
+        m_impl->failed = true;
+        return false;
+    }
+    m_impl->rowsRead += rows;
+    return true;
+}
+
 } // namespace tavelrow::PngDecoder

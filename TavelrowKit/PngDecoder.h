@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 // A fast reader for the PNG files this program writes (8-bit RGB or RGBA,
@@ -18,5 +19,31 @@ bool handles(QByteArrayView data);
 // bytes are not one it handles, are broken, or describe a picture larger
 // than `maxBytes` of pixels.
 std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes);
+
+// Reads an opaque file of the kind `decode` reads (8-bit RGB) a band of rows
+// at a time, so the picture is never held whole. The bytes must outlive
+// the reader.
+class RowReader {
+public:
+    // Not valid for other files, or for pictures larger than `maxBytes` of
+    // 32-bit pixels.
+    RowReader(QByteArrayView data, qint64 maxBytes);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    bool isValid() const;
+    int width() const;
+    int height() const;
+
+    // Reads the next `rows` rows into the top rows of `band`, a Format_RGB32
+    // picture of the file's width with at least that many rows. False when
+    // the file is broken or has fewer rows left.
+    bool readRows(QImage &band, int rows);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace tavelrow::PngDecoder

@@ -99,51 +99,132 @@ bool deflateInto(z_stream &z, std::vector<unsigned char> &out, const unsigned ch
     }
 }
 
+// Filters rows and deflates them into one strip, rows handed in one at a
+// time from top to bottom.
+class RowDeflater {
+public:
+    RowDeflater(int width, bool alpha, int level, Strip &strip)
+        : m_alpha(alpha)
+        , m_rowBytes(size_t(width) * (alpha ? 4 : 3))
+        , m_rowsPerBatch(int(std::max<qint64>(1, batchBytes / qint64(m_rowBytes + 1))))
+        , m_strip(strip)
+    {
+        // Raw deflate: the zlib header and checksum are written once, around
+        // all strips.
+        m_ok = deflateInit2(&m_z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        m_started = m_ok;
+        if (!m_ok)
+            return;
+        try {
+            m_previous.assign(m_rowBytes, 0);
+            m_current.resize(m_rowBytes);
+            m_batch.resize(size_t(m_rowsPerBatch) * (m_rowBytes + 1));
+        } catch (const std::bad_alloc &) {
+            m_ok = false;
+        }
+    }
+
+    ~RowDeflater()
+    {
+        if (m_started)
+            deflateEnd(&m_z);
+    }
+
+    RowDeflater(const RowDeflater &) = delete;
+    RowDeflater &operator=(const RowDeflater &) = delete;
+
+    // Room for about this many deflated bytes, so the output grows rarely.
+    void reserve(size_t bytes)
+    {
+        if (!m_ok)
+            return;
+        try {
+            m_strip.deflated.resize(std::max<size_t>(64 * 1024, bytes));
+        } catch (const std::bad_alloc &) {
+            m_ok = false;
+        }
+    }
+
+    // The row above the first one given: strips that start lower down filter
+    // against it, so they join into the data one pass would give.
+    void setRowAbove(const QImage &image, int row)
+    {
+        if (m_ok)
+            toPngRow(image, row, m_alpha, m_previous.data());
+    }
+
+    void addRow(const QImage &image, int row)
+    {
+        if (!m_ok)
+            return;
+        unsigned char *out = m_batch.data() + size_t(m_batched) * (m_rowBytes + 1);
+        toPngRow(image, row, m_alpha, m_current.data());
+        *out++ = filterUp;
+        for (size_t i = 0; i < m_rowBytes; ++i)
+            out[i] = uchar(m_current[i] - m_previous[i]);
+        m_previous.swap(m_current);
+        if (++m_batched == m_rowsPerBatch)
+            flushBatch();
+    }
+
+    // Ends the strip: on a byte boundary (a sync flush), or with the final
+    // block for the last one. False when anything failed.
+    bool finish(bool isLast)
+    {
+        flushBatch();
+        try {
+            if (m_ok)
+                m_ok = deflateInto(m_z, m_strip.deflated, nullptr, 0,
+                                   isLast ? Z_FINISH : Z_SYNC_FLUSH);
+            if (m_ok)
+                m_strip.deflated.resize(m_z.total_out);
+        } catch (const std::bad_alloc &) {
+            m_ok = false;
+        }
+        m_strip.ok = m_ok;
+        return m_ok;
+    }
+
+private:
+    void flushBatch()
+    {
+        if (!m_ok || m_batched == 0)
+            return;
+        const size_t length = size_t(m_batched) * (m_rowBytes + 1);
+        m_batched = 0;
+        m_strip.adler = adler32(m_strip.adler, m_batch.data(), uInt(length));
+        m_strip.rawLength += uLong(length);
+        try {
+            m_ok = deflateInto(m_z, m_strip.deflated, m_batch.data(), length, Z_NO_FLUSH);
+        } catch (const std::bad_alloc &) {
+            m_ok = false;
+        }
+    }
+
+    z_stream m_z{};
+    bool m_alpha;
+    size_t m_rowBytes;
+    int m_rowsPerBatch;
+    Strip &m_strip;
+    bool m_ok = false;
+    bool m_started = false;
+    int m_batched = 0;
+    std::vector<unsigned char> m_previous;
+    std::vector<unsigned char> m_current;
+    std::vector<unsigned char> m_batch;
+};
+
 // Filters and deflates rows [first, last) of the picture.
 void encodeStrip(const QImage &image, bool alpha, int level, int first, int last, bool isLast,
                  Strip &strip)
 {
-    const size_t rowBytes = size_t(image.width()) * (alpha ? 4 : 3);
-    const int rowsPerBatch = int(std::max<qint64>(1, batchBytes / qint64(rowBytes + 1)));
-    z_stream z{};
-    // Raw deflate: the zlib header and checksum are written once, around
-    // all strips.
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    bool ok = true;
-    try {
-        std::vector<unsigned char> previous(rowBytes, 0);
-        std::vector<unsigned char> current(rowBytes);
-        std::vector<unsigned char> batch(size_t(rowsPerBatch) * (rowBytes + 1));
-        strip.deflated.resize(std::max<size_t>(64 * 1024, rowBytes * size_t(last - first) / 4));
-        // The row above the strip is filtered against too, so strips join
-        // into the same filtered data one pass would give.
-        if (first > 0)
-            toPngRow(image, first - 1, alpha, previous.data());
-        for (int row = first; row < last && ok;) {
-            const int rows = std::min(rowsPerBatch, last - row);
-            unsigned char *out = batch.data();
-            for (int k = 0; k < rows; ++k, ++row) {
-                toPngRow(image, row, alpha, current.data());
-                *out++ = filterUp;
-                for (size_t i = 0; i < rowBytes; ++i)
-                    out[i] = uchar(current[i] - previous[i]);
-                out += rowBytes;
-                previous.swap(current);
-            }
-            const size_t length = size_t(out - batch.data());
-            strip.adler = adler32(strip.adler, batch.data(), uInt(length));
-            strip.rawLength += uLong(length);
-            ok = deflateInto(z, strip.deflated, batch.data(), length, Z_NO_FLUSH);
-        }
-        if (ok)
-            ok = deflateInto(z, strip.deflated, nullptr, 0, isLast ? Z_FINISH : Z_SYNC_FLUSH);
-        strip.deflated.resize(z.total_out);
-    } catch (const std::bad_alloc &) {
-        ok = false;
-    }
-    deflateEnd(&z);
-    strip.ok = ok;
+    RowDeflater deflater(image.width(), alpha, level, strip);
+    deflater.reserve(size_t(image.width()) * (alpha ? 4 : 3) * size_t(last - first) / 4);
+    if (first > 0)
+        deflater.setRowAbove(image, first - 1);
+    for (int row = first; row < last; ++row)
+        deflater.addRow(image, row);
+    deflater.finish(isLast);
 }
 
 void appendBigEndian(QByteArray &out, quint32 value)
@@ -174,6 +255,54 @@ QByteArrayView view(const std::vector<unsigned char> &bytes)
     return QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
+// The whole file around the deflated strips: signature, header, one IDAT
+// per strip (the zlib header opens the first, the checksum of everything
+// closes the last), end. Frees each strip once it is copied.
+std::optional<QByteArray> frame(int width, int height, bool alpha, std::vector<Strip> &parts)
+{
+    const int strips = int(parts.size());
+    uLong adler = adler32(0, nullptr, 0);
+    qsizetype deflatedSize = 0;
+    for (const Strip &strip : parts) {
+        if (!strip.ok)
+            return std::nullopt;
+        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawLength));
+        deflatedSize += qsizetype(strip.deflated.size());
+    }
+
+    try {
+        QByteArray png;
+        png.reserve(64 + deflatedSize + 12 * strips + 16);
+        png.append(reinterpret_cast<const char *>(signature), sizeof signature);
+
+        char header[13];
+        qToBigEndian(quint32(width), header);
+        qToBigEndian(quint32(height), header + 4);
+        header[8] = 8; // bits per sample
+        header[9] = alpha ? 6 : 2; // RGBA or RGB
+        header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, no interlace
+        appendChunk(png, "IHDR", QByteArrayView(header, sizeof header));
+
+        // One IDAT per strip; the zlib header opens the first, the checksum
+        // of everything closes the last.
+        static constexpr char zlibHeader[2] = {0x78, 0x01};
+        char trailer[4];
+        qToBigEndian(quint32(adler), trailer);
+        for (int index = 0; index < strips; ++index) {
+            const QByteArrayView before =
+                index == 0 ? QByteArrayView(zlibHeader, 2) : QByteArrayView();
+            const QByteArrayView after =
+                index == strips - 1 ? QByteArrayView(trailer, 4) : QByteArrayView();
+            appendChunk(png, "IDAT", before, view(parts[size_t(index)].deflated), after);
+            std::vector<unsigned char>().swap(parts[size_t(index)].deflated);
+        }
+        appendChunk(png, "IEND", {});
+        return png;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int defaultStrips(int width, int height)
@@ -192,11 +321,11 @@ std::optional<QByteArray> encode(const QImage &source, const Options &options)
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
     QImage image = source;
-    const bool direct = alpha ? (image.format() == QImage::Format_ARGB32
-                                 || image.format() == QImage::Format_ARGB32_Premultiplied)
-                              : (image.format() == QImage::Format_RGB32
-                                 || image.format() == QImage::Format_ARGB32
-                                 || image.format() == QImage::Format_ARGB32_Premultiplied);
+    const bool direct = alpha
+        ? (image.format() == QImage::Format_ARGB32
+           || image.format() == QImage::Format_ARGB32_Premultiplied)
+        : (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+           || image.format() == QImage::Format_ARGB32_Premultiplied);
     if (!direct) {
         image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (image.isNull())
@@ -205,58 +334,74 @@ std::optional<QByteArray> encode(const QImage &source, const Options &options)
     const int width = image.width();
     const int height = image.height();
     const int level = std::clamp(options.level, 1, 9);
-    const int strips = std::clamp(options.strips > 0 ? options.strips : defaultStrips(width, height),
-                                  1, height);
+    const int strips =
+        std::clamp(options.strips > 0 ? options.strips : defaultStrips(width, height), 1, height);
 
     std::vector<Strip> parts(size_t(strips), Strip{});
     try {
         SharedWork::run(strips, [&](int index) {
             const int first = int(qint64(height) * index / strips);
             const int last = int(qint64(height) * (index + 1) / strips);
-            encodeStrip(image, alpha, level, first, last, index == strips - 1, parts[size_t(index)]);
+            encodeStrip(image, alpha, level, first, last, index == strips - 1,
+                        parts[size_t(index)]);
         });
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
 
-    uLong adler = adler32(0, nullptr, 0);
-    qsizetype deflatedSize = 0;
-    for (const Strip &strip : parts) {
-        if (!strip.ok)
-            return std::nullopt;
-        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawLength));
-        deflatedSize += qsizetype(strip.deflated.size());
+    return frame(width, height, alpha, parts);
+}
+
+struct RowWriter::Impl {
+    int width;
+    int height;
+    bool alpha;
+    int rows = 0;
+    std::vector<Strip> parts{1};
+    RowDeflater deflater;
+
+    Impl(int w, int h, bool a, int level)
+        : width(w)
+        , height(h)
+        , alpha(a)
+        , deflater(w, a, std::clamp(level, 1, 9), parts[0])
+    {
+        // A screen picture deflates to about a tenth of its rows.
+        deflater.reserve(size_t(w) * (a ? 4 : 3) * size_t(h) / 10);
     }
+};
 
-    try {
-        QByteArray png;
-        png.reserve(64 + deflatedSize + 12 * strips + 16);
-        png.append(reinterpret_cast<const char *>(signature), sizeof signature);
-
-        char header[13];
-        qToBigEndian(quint32(width), header);
-        qToBigEndian(quint32(height), header + 4);
-        header[8] = 8;                  // bits per sample
-        header[9] = alpha ? 6 : 2;      // RGBA or RGB
-        header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, no interlace
-        appendChunk(png, "IHDR", QByteArrayView(header, sizeof header));
-
-        // One IDAT per strip; the zlib header opens the first, the checksum
-        // of everything closes the last.
-        static constexpr char zlibHeader[2] = {0x78, 0x01};
-        char trailer[4];
-        qToBigEndian(quint32(adler), trailer);
-        for (int index = 0; index < strips; ++index) {
-            const QByteArrayView before = index == 0 ? QByteArrayView(zlibHeader, 2) : QByteArrayView();
-            const QByteArrayView after = index == strips - 1 ? QByteArrayView(trailer, 4) : QByteArrayView();
-            appendChunk(png, "IDAT", before, view(parts[size_t(index)].deflated), after);
-            std::vector<unsigned char>().swap(parts[size_t(index)].deflated);
+RowWriter::RowWriter(int width, int height, bool alpha, int level)
+{
+    if (width > 0 && height > 0) {
+        try {
+            m_impl = std::make_unique<Impl>(width, height, alpha, level);
+        } catch (const std::bad_alloc &) {
+            m_impl.reset();
         }
-        appendChunk(png, "IEND", {});
-        return png;
-    } catch (const std::bad_alloc &) {
-        return std::nullopt;
     }
+}
+
+RowWriter::~RowWriter() = default;
+
+void RowWriter::addRows(const QImage &band, int rows)
+{
+    if (!m_impl || band.width() != m_impl->width)
+        return;
+    rows = std::min({rows, band.height(), m_impl->height - m_impl->rows});
+    for (int row = 0; row < rows; ++row)
+        m_impl->deflater.addRow(band, row);
+    m_impl->rows += std::max(0, rows);
+}
+
+std::optional<QByteArray> RowWriter::finish()
+{
+    if (!m_impl || m_impl->rows != m_impl->height || !m_impl->deflater.finish(true))
+        return std::nullopt;
+    std::optional<QByteArray> png =
+        frame(m_impl->width, m_impl->height, m_impl->alpha, m_impl->parts);
+    m_impl.reset();
+    return png;
 }
 
 } // namespace tavelrow::PngEncoder

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 // A PNG writer built for speed on screen pictures: every row is filtered
@@ -28,5 +29,28 @@ std::optional<QByteArray> encode(const QImage &image, const Options &options = {
 
 // The number of strips `encode` cuts a picture of that size into by default.
 int defaultStrips(int width, int height);
+
+// Writes one PNG a band of rows at a time, for a picture that is never held
+// whole: rows go in from top to bottom and are deflated on the calling
+// thread as they come, at the given zlib level. The bands are 32-bit
+// pictures of the picture's width, read as `encode` reads its picture.
+class RowWriter {
+public:
+    RowWriter(int width, int height, bool alpha, int level = Options{}.level);
+    ~RowWriter();
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    // Adds the first `rows` rows of `band` below those added before.
+    void addRows(const QImage &band, int rows);
+
+    // The file; absent when memory ran out or fewer rows than the picture's
+    // height were added. Ends the writer.
+    std::optional<QByteArray> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace tavelrow::PngEncoder

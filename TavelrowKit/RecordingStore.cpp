@@ -285,6 +285,14 @@ std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid
     return Imaging::imageFromFile(*path);
 }
 
+std::optional<QByteArray> RecordingStore::loadImageFile(const QString &name, const QUuid &id) const
+{
+    const auto path = imagePath(name, id);
+    if (!path || !isRealFolder(imagesPath(id)) || entryType(*path) != S_IFREG)
+        return std::nullopt;
+    return Imaging::fileData(*path);
+}
+
 void RecordingStore::removeImages(const QStringList &names, const QUuid &id) const
 {
     // Names come from recording.json, so each is looked up inside the images

@@ -62,6 +62,8 @@ public:
     QList<Recording> loadAll() const;
     std::optional<Recording> load(const QUuid &id) const;
     std::optional<QImage> loadImage(const QString &name, const QUuid &id) const;
+    // The same picture's file as it is stored, not decoded.
+    std::optional<QByteArray> loadImageFile(const QString &name, const QUuid &id) const;
 
     // Removes the named pictures, skipping unsafe names and anything that is
     // not a regular file; failures are ignored.

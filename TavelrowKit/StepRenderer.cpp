@@ -145,4 +145,37 @@ std::optional<QImage> render(QImage &&image, const std::optional<NormPoint> &cli
     return paintMarks(out, click, redactions, style, unmarked);
 }
 
+namespace Bands {
+
+bool paintBoxes(QPainter &painter, qint64 width, qint64 height, const QList<Redaction> &redactions,
+                const MarkStyle &style)
+{
+    return StepRenderer::paintBoxes(painter, redactions, style.redaction, width, height);
+}
+
+std::pair<qint64, qint64> ringRows(qint64 width, qint64 height,
+                                   const std::optional<NormPoint> &click)
+{
+    if (!click)
+        return {0, 0};
+    const NormPoint at = click->clamped();
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return {0, 0};
+    const double r = ringRadius(width, height);
+    // The halo's outer edge, a pixel of smoothing and one to spare.
+    const double reach = r + (ringLineWidth(r) + 4) / 2 + 2;
+    const double centre = at.y * double(height);
+    const qint64 first = std::clamp<qint64>(qint64(std::floor(centre - reach)), 0, height);
+    const qint64 last = std::clamp<qint64>(qint64(std::ceil(centre + reach)) + 1, 0, height);
+    return {first, last};
+}
+
+void paintRing(QPainter &painter, qint64 width, qint64 height, NormPoint click,
+               const MarkStyle &style)
+{
+    StepRenderer::paintRing(painter, click, style.ring, width, height);
+}
+
+} // namespace Bands
+
 } // namespace tavelrow::StepRenderer

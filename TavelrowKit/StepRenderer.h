@@ -8,6 +8,9 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
+
+class QPainter;
 
 // Paints the marks an exported step picture carries: solid boxes over
 // private areas, then a ring around the click.
@@ -25,6 +28,28 @@ std::optional<QImage> render(const QImage &image, const std::optional<NormPoint>
 std::optional<QImage> render(QImage &&image, const std::optional<NormPoint> &click,
                              const QList<Redaction> &redactions,
                              const MarkStyle &style = MarkStyle{});
+
+// The marks painted a band of rows at a time, for pictures that are never
+// held whole. The painter's coordinates are the whole picture's pixels
+// (a band's painter is translated by its first row); a band ends at the
+// picture's edges or at its own. Painted band by band, boxes first, the
+// pixels equal those `render` gives.
+namespace Bands {
+
+// Paints the parts of the boxes that fall into the painter's band; false
+// when a box cannot be placed (nothing of the picture may be shown then).
+bool paintBoxes(QPainter &painter, qint64 width, qint64 height, const QList<Redaction> &redactions,
+                const MarkStyle &style);
+
+// The rows [first, last) the click ring may touch; the band it is painted
+// into must hold all of them. An empty range when there is no ring.
+std::pair<qint64, qint64> ringRows(qint64 width, qint64 height,
+                                   const std::optional<NormPoint> &click);
+
+void paintRing(QPainter &painter, qint64 width, qint64 height, NormPoint click,
+               const MarkStyle &style);
+
+} // namespace Bands
 
 // The ring's radius for a picture of that size: 4% of the shorter side, kept
 // between 18 and 56 pixels.

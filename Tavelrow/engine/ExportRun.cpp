@@ -14,10 +14,14 @@ QString runExport(const RecordingStore &store, const Recording &recording, Expor
 {
     const MarkStyle style;
     const QUuid id = recording.id;
-    const PictureLoader loader = [store, id](const Step &step) -> std::optional<QImage> {
+    // The stored files, decoded by the exporter as it goes.
+    const PictureLoader loader = [store, id](const Step &step) -> std::optional<StoredPicture> {
         if (!step.image)
             return std::nullopt;
-        return store.loadImage(*step.image, id);
+        std::optional<QByteArray> file = store.loadImageFile(*step.image, id);
+        if (!file)
+            return std::nullopt;
+        return StoredPicture::file(std::move(*file));
     };
     switch (format) {
     case ExportFormat::markdown:

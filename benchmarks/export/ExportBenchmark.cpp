@@ -78,10 +78,14 @@ struct Fixture {
                                         std::nullopt));
         }
         const QString folder = store.path();
-        loader = [folder](const Step &step) -> std::optional<QImage> {
+        // The files as they are stored, as the application hands them over.
+        loader = [folder](const Step &step) -> std::optional<StoredPicture> {
             if (!step.image)
                 return std::nullopt;
-            return Imaging::imageFromFile(QDir(folder).filePath(*step.image));
+            std::optional<QByteArray> file = Imaging::fileData(QDir(folder).filePath(*step.image));
+            if (!file)
+                return std::nullopt;
+            return StoredPicture::file(std::move(*file));
         };
     }
 };
@@ -209,9 +213,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Big buffers straight from and back to the system, so the resident peak
-    // shows every picture-sized allocation instead of reused heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QGuiApplication app(argc, argv);
 
     std::printf("Generating %d pictures of %d x %d...\n", stepCount, pictureWidth, pictureHeight);
@@ -252,6 +253,11 @@ int main(int argc, char **argv)
     std::printf("\n%d cores; floor (read, mark, level-1 encode %d pictures): %.0f ms on all cores, %.0f ms on"
                 " one thread; exported pictures %.1f MiB\n",
                 QThread::idealThreadCount(), stepCount, floor, oneThread, encodedMiB);
+    // Times are taken with the allocator as the application has it. For the
+    // peaks, big buffers come straight from and go back to the system, so
+    // the resident peak shows every picture-sized allocation instead of
+    // reused heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     for (const QString &format : exports().keys()) {
         const double ms = reporter.median(QStringLiteral("BM_Export/%1/").arg(format));
         const qint64 peak = peakKiB(exports().value(format));

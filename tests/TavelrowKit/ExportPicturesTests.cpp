@@ -36,20 +36,25 @@ Recording mixedRecording()
 // Pictures p0..p11 (p99 missing), each a little wider than the one before;
 // counts how many were loaded and how many are loaded at once, and may be
 // slow, so helpers run ahead of the exporter.
+// Hands out the pictures decoded, or as the store does, as PNG files.
 struct CountingLoader {
     std::shared_ptr<std::atomic<int>> loads = std::make_shared<std::atomic<int>>(0);
     int delayMs = 0;
+    bool files = false;
 
     PictureLoader loader() const
     {
-        return [loads = loads, delay = delayMs](const Step &step) -> std::optional<QImage> {
+        return [loads = loads, delay = delayMs, files = files](const Step &step) -> std::optional<StoredPicture> {
             ++*loads;
             if (delay > 0)
                 QThread::msleep(ulong(delay));
             if (!step.image || *step.image == QStringLiteral("p99.png"))
                 return std::nullopt;
             const int i = step.image->mid(1).section('.', 0, 0).toInt();
-            return picture(40 + i, 30);
+            const QImage image = picture(40 + i, 30);
+            if (files)
+                return StoredPicture::file(*Imaging::pngData(image));
+            return image;
         };
     }
 };
@@ -61,10 +66,13 @@ TEST(ExportPictures, HandsOutWhatTheOneByOneRuleGivesInStepOrder)
     const Recording recording = mixedRecording();
     const CountingLoader reference;
     for (const ExportPictures::Output output : {ExportPictures::Output::png, ExportPictures::Output::picture}) {
+        for (const bool files : {false, true})
         for (int window : {1, 2, 5, 64}) {
-            SCOPED_TRACE(::testing::Message() << "window " << window << " output " << int(output));
+            SCOPED_TRACE(::testing::Message() << "window " << window << " output " << int(output)
+                                              << (files ? " from files" : ""));
             CountingLoader counting;
             counting.delayMs = 2;
+            counting.files = files;
             ExportPictures pictures(recording.steps, counting.loader(), MarkStyle{}, output, window);
             for (qsizetype i = 0; i < recording.steps.size(); ++i) {
                 const ExportPictures::Prepared got = pictures.take(i);
@@ -132,5 +140,27 @@ TEST(ExportPictures, PaintingOnTheExportersThreadNeverWaitsForIdleHelpers)
         QThread::msleep(50); // helpers fill the window
         for (qsizetype i = window + 3; i < recording.steps.size(); ++i)
             ASSERT_GT(pictures.take(i).width, 0) << i;
+    }
+}
+
+// However wide the window, pictures being made and waiting to be taken stay
+// within the memory allowed: here room for two pictures beside the one the
+// exporter holds.
+TEST(ExportPictures, PicturesHeldAtOnceStayWithinTheMemoryAllowed)
+{
+    Recording recording(QUuid::createUuid(), QStringLiteral("Many"), Date::now());
+    for (int i = 0; i < 24; ++i)
+        recording.steps.append(Step(QUuid::createUuid(), StepKind::click, QStringLiteral("Step"),
+                                    QString(), QStringLiteral("p9.png"), NormPoint{0.5, 0.5},
+                                    {}, QStringLiteral("App"), std::nullopt, std::nullopt, Date::now(),
+                                    std::nullopt));
+    const qint64 pictureBytes = picture(49, 30).sizeInBytes();
+    CountingLoader counting;
+    ExportPictures pictures(recording.steps, counting.loader(), MarkStyle{}, ExportPictures::Output::picture,
+                            64, pictureBytes * 5 / 2);
+    for (qsizetype i = 0; i < recording.steps.size(); ++i) {
+        ASSERT_GT(pictures.take(i).width, 0);
+        QThread::msleep(3); // helpers run ahead as far as they may
+        EXPECT_LE(*counting.loads, int(i) + 1 + 2) << "after step " << i;
     }
 }

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 using namespace tavelrow;
@@ -319,5 +320,82 @@ TEST(SharedWork, RunsEveryIndexOnceWhateverThePoolHasFree)
         }
         release = true;
         pool.waitForDone();
+    }
+}
+
+// Rows handed in band by band, of any band height, give the file `encode`
+// gives in one strip, and the row reader reads back what the whole reader
+// reads, band by band.
+TEST(PngRows, WritingAndReadingABandAtATimeKeepsEveryPixel)
+{
+    const struct {
+        int w, h;
+        int band;
+    } cases[] = {{1, 1, 1}, {7, 3, 2}, {333, 17, 5}, {333, 17, 64}, {640, 480, 32}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " bands of " << c.band);
+        const QImage source = picture(c.w, c.h, QImage::Format_RGB32);
+        PngEncoder::RowWriter writer(c.w, c.h, false, 4);
+        for (int top = 0; top < c.h; top += c.band) {
+            const int rows = std::min(c.band, c.h - top);
+            writer.addRows(source.copy(0, top, c.w, c.band), rows);
+        }
+        const std::optional<QByteArray> png = writer.finish();
+        ASSERT_TRUE(png);
+        EXPECT_TRUE(wellFormed(*png, c.w, c.h, false));
+        EXPECT_EQ(*png, *PngEncoder::encode(source, {4, 1}));
+
+        PngDecoder::RowReader reader(*png, qint64(1) << 30);
+        ASSERT_TRUE(reader.isValid());
+        ASSERT_EQ(reader.width(), c.w);
+        ASSERT_EQ(reader.height(), c.h);
+        QImage band(c.w, c.band, QImage::Format_RGB32);
+        QImage read(c.w, c.h, QImage::Format_RGB32);
+        for (int top = 0; top < c.h; top += c.band) {
+            const int rows = std::min(c.band, c.h - top);
+            ASSERT_TRUE(reader.readRows(band, rows));
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(read.scanLine(top + row), band.constScanLine(row), size_t(c.w) * 4);
+        }
+        EXPECT_TRUE(samePixels(read, expected(source)));
+        // Past the last row there is nothing more to read.
+        EXPECT_FALSE(reader.readRows(band, 1));
+    }
+}
+
+TEST(PngRows, AWriterGivenTooFewRowsGivesNothing)
+{
+    const QImage source = picture(50, 20, QImage::Format_RGB32);
+    PngEncoder::RowWriter writer(50, 20, false);
+    writer.addRows(source, 19);
+    EXPECT_FALSE(writer.finish());
+}
+
+TEST(PngRows, TheRowReaderTakesOnlyPlainOpaqueFilesAndStopsAtDamage)
+{
+    const QByteArray good = *PngEncoder::encode(picture(120, 80, QImage::Format_RGB32), {2, 3});
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
+    const QByteArray cut = good.left(good.size() / 2);
+
+    EXPECT_FALSE(PngDecoder::RowReader(*PngEncoder::encode(picture(20, 10, QImage::Format_ARGB32)),
+                                       qint64(1) << 30)
+                     .isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_Grayscale8)),
+                                       qint64(1) << 30)
+                     .isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(good, 120 * 80 * 4 - 1).isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(QByteArray("GIF89a"), qint64(1) << 30).isValid());
+    // Qt's own files of opaque pictures are read too.
+    EXPECT_TRUE(PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_RGB32)), qint64(1) << 30)
+                    .isValid());
+
+    for (const QByteArray &broken : {flipped, cut}) {
+        PngDecoder::RowReader reader(broken, qint64(1) << 30);
+        if (!reader.isValid())
+            continue;
+        QImage all(120, 80, QImage::Format_RGB32);
+        EXPECT_FALSE(reader.readRows(all, 80));
+        EXPECT_FALSE(reader.readRows(all, 1)); // and stays stopped
     }
 }

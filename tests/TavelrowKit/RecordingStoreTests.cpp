@@ -91,6 +91,10 @@ TEST_F(RecordingStoreTest, RoundTripWithPicturesInOwnerOnlyFolders)
     const auto image = store.loadImage(name, recording.id);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(3, 2), qRgb(255, 0, 0));
+    // The file as stored, for exporters that decode it themselves.
+    const auto file = store.loadImageFile(name, recording.id);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Imaging::imageFromData(*file), image);
 
     // Saving again replaces the file.
     recording.title = "Renamed";
@@ -151,8 +155,10 @@ TEST_F(RecordingStoreTest, UnsafeImageNamesLoadAndRemoveNothing)
         EXPECT_FALSE(RecordingStore::isPlainFileName(name)) << name.toStdString();
         EXPECT_FALSE(store.imagePath(name, recording.id)) << name.toStdString();
         EXPECT_FALSE(store.loadImage(name, recording.id)) << name.toStdString();
+        EXPECT_FALSE(store.loadImageFile(name, recording.id)) << name.toStdString();
     }
     EXPECT_FALSE(store.loadImage("sub", recording.id)) << "a folder is no picture";
+    EXPECT_FALSE(store.loadImageFile("sub", recording.id)) << "a folder is no picture";
 
     store.removeImages(unsafe + QStringList{"sub", "link.png", doomed, "missing.png", doomed},
                        recording.id);
@@ -280,6 +286,7 @@ TEST_F(RecordingStoreTest, PicturesNeverGoThroughALink)
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/precious.png"))
         << "removed through the folder link";
     EXPECT_FALSE(store.loadImage("precious.png", linkedFolder.id));
+    EXPECT_FALSE(store.loadImageFile("precious.png", linkedFolder.id));
     EXPECT_THROW(store.saveImage(png(Qt::blue), linkedFolder.id, QUuid::createUuid()), FileError);
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"notes.txt", "precious.png"}));
 
@@ -297,6 +304,7 @@ TEST_F(RecordingStoreTest, PicturesNeverGoThroughALink)
     EXPECT_TRUE(QFileInfo(images + "/" + name).isSymLink());
     ASSERT_TRUE(QFile::link(elsewhere + "/precious.png", images + "/linked.png"));
     EXPECT_FALSE(store.loadImage("linked.png", linkedPicture.id));
+    EXPECT_FALSE(store.loadImageFile("linked.png", linkedPicture.id));
 }
 
 // A hand-made recording.json far beyond any real recording is not read.
