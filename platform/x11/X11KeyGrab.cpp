@@ -84,32 +84,38 @@ void X11KeyGrab::release()
     scheduleRead();
 }
 
+std::vector<X11KeyGrab::Grabbed> X11KeyGrab::grabsFor(quint32 keyCode, quint32 modifiers) const
+{
+    const auto keycode = m_map.keycodeFor(keyCode);
+    if (!keycode)
+        return {};
+    const quint16 mask = m_map.modifierMask(modifiers);
+    const quint16 numLock = m_map.numLockMask();
+    std::vector<Grabbed> grabs{{*keycode, mask}, {*keycode, quint16(mask | XCB_MOD_MASK_LOCK)}};
+    if (numLock && !(mask & numLock)) {
+        grabs.push_back({*keycode, quint16(mask | numLock)});
+        grabs.push_back({*keycode, quint16(mask | numLock | XCB_MOD_MASK_LOCK)});
+    }
+    return grabs;
+}
+
 bool X11KeyGrab::grabOnServer(quint32 keyCode, quint32 modifiers)
 {
     xcb_connection_t *c = m_connection->get();
-    const auto keycode = m_map.keycodeFor(keyCode);
-    if (!keycode)
+    const std::vector<Grabbed> wanted = grabsFor(keyCode, modifiers);
+    if (wanted.empty())
         return false;
-    const quint16 mask = m_map.modifierMask(modifiers);
-    const quint16 numLock = m_map.numLockMask();
-
-    std::vector<quint16> masks{mask, quint16(mask | XCB_MOD_MASK_LOCK)};
-    if (numLock && !(mask & numLock)) {
-        masks.push_back(quint16(mask | numLock));
-        masks.push_back(quint16(mask | numLock | XCB_MOD_MASK_LOCK));
-    }
 
     std::vector<xcb_void_cookie_t> cookies;
-    for (quint16 m : masks)
-        cookies.push_back(xcb_grab_key_checked(c, 1, m_connection->root(), m, *keycode,
+    for (const Grabbed &g : wanted)
+        cookies.push_back(xcb_grab_key_checked(c, 1, m_connection->root(), g.mask, g.keycode,
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies)
         if (auto error = reply(xcb_request_check(c, cookie)))
             refused = true;
 
-    for (quint16 m : masks)
-        m_grabs.push_back({*keycode, m});
+    m_grabs.insert(m_grabs.end(), wanted.begin(), wanted.end());
     if (refused) {
         // Takes away only what this connection got, and waits for the
         // server: left in the output buffer, the variants that were granted
@@ -117,7 +123,7 @@ bool X11KeyGrab::grabOnServer(quint32 keyCode, quint32 modifiers)
         ungrabOnServer();
         reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     } else {
-        m_keycode = *keycode;
+        m_keycode = wanted.front().keycode;
     }
     m_keyDown = false;
     // The checks above may have read events that the socket will not
@@ -186,8 +192,16 @@ void X11KeyGrab::handleEvent(const xcb_generic_event_t *event, bool &mappingChan
 void X11KeyGrab::refreshAfterMappingChange()
 {
     xcb_connection_t *c = m_connection->get();
-    ungrabOnServer();
     m_map.load(c, m_xkbFirstEvent >= 0);
+    // The load may have read events that the socket will not announce again.
+    scheduleRead();
+    // The server announces a new keyboard whenever typing moves from one
+    // keyboard to another (XTest included), mostly with the very same keys.
+    // Letting go and grabbing again would leave a moment in which the
+    // shortcut, typed right then, goes to the focused window instead.
+    if (m_wanted && !m_grabs.empty() && grabsFor(m_wanted->first, m_wanted->second) == m_grabs)
+        return;
+    ungrabOnServer();
     const bool lost = m_wanted && !grabOnServer(m_wanted->first, m_wanted->second);
     xcb_flush(c);
     if (lost) {

@@ -20,7 +20,8 @@ namespace tavelrow {
 // of failing silently later. Holding the keys fires once: the server is
 // asked for detectable auto-repeat, so repeats arrive as presses without
 // releases and are ignored until the key goes up. After a keyboard mapping
-// change the key is looked up and grabbed again.
+// change the key is looked up again and grabbed where it now is; when it
+// stayed where it was, the grab is kept as it is.
 class X11KeyGrab final : public QObject, public GlobalKeyGrab {
     Q_OBJECT
 public:
@@ -39,8 +40,13 @@ private:
     struct Grabbed {
         xcb_keycode_t keycode;
         quint16 mask;
+
+        friend bool operator==(const Grabbed &, const Grabbed &) = default;
     };
 
+    // The grabs that make up the combination on the current keyboard map;
+    // empty when the key is not on it.
+    std::vector<Grabbed> grabsFor(quint32 keyCode, quint32 modifiers) const;
     bool grabOnServer(quint32 keyCode, quint32 modifiers);
     void ungrabOnServer();
     void readEvents();

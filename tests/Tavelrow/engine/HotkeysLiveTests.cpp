@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tavelrow;
 using tavelrow::testing::SyntheticInput;
 
@@ -229,6 +232,52 @@ TEST_F(HotkeysLive, FollowsAKeymapChange)
     pressShortcut(xcb_keycode_t(oldT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= 1; }, patience));
     EXPECT_EQ(fired, 1);
+}
+
+// The server announces a new keyboard map whenever typing moves from one
+// keyboard to another, mostly with the very same keys in it. The shortcut
+// must stay grabbed throughout: pressed right then, it would otherwise go
+// to the focused window. Presses keep coming from a thread of their own
+// while the unchanged map is loaded again and again.
+TEST_F(HotkeysLive, StaysGrabbedWhileAnUnchangedMapIsLoaded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString keymap = dir.filePath("keymap.xkb");
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_EQ(QProcess::execute("xkbcomp", {"-xkb", display, keymap}), 0);
+    ASSERT_TRUE(registerStandard());
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> pressed = 0;
+    std::thread presser([&] {
+        SyntheticInput own;
+        const xcb_keycode_t mods[] = {own.keycodeNamed("LCTL"), own.keycodeNamed("LALT"),
+                                      own.keycodeNamed("LWIN")};
+        const xcb_keycode_t r = own.keycode(keyR);
+        while (!stop) {
+            for (xcb_keycode_t m : mods)
+                own.keyDown(m);
+            own.tap(r);
+            for (xcb_keycode_t m : mods)
+                own.keyUp(m);
+            ++pressed;
+        }
+    });
+    bool loaded = true;
+    for (int i = 0; i < 4 && loaded; ++i) {
+        loaded = QProcess::execute("xkbcomp", {"-w", "0", keymap, display}) == 0;
+        // Lets the grab see the new map while the presses go on.
+        const int seen = pressed;
+        (void)QTest::qWaitFor([&] { return pressed > seen + 20; }, patience);
+    }
+    stop = true;
+    presser.join();
+    ASSERT_TRUE(loaded);
+
+    ASSERT_GT(pressed, 0);
+    (void)QTest::qWaitFor([&] { return fired >= pressed; }, patience);
+    EXPECT_EQ(fired, pressed);
 }
 
 } // namespace
