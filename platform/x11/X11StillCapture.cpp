@@ -2,6 +2,7 @@
 
 #include "TavelrowKit/Imaging.h"
 #include "platform/portable/CaptureGeometry.h"
+#include "platform/portable/InFlightLimit.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Image.h"
 
@@ -56,8 +57,8 @@ std::optional<QImage> grabComposited(X11Connection &x, X11SharedImages *shared, 
                                      int width, int height, uint8_t depth, xcb_visualid_t visual)
 {
     xcb_connection_t *c = x.get();
-    auto version = reply(xcb_composite_query_version_reply(
-        c, xcb_composite_query_version(c, 0, 2), nullptr));
+    auto version =
+        reply(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
     if (!version)
         return std::nullopt;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -77,7 +78,8 @@ std::optional<QImage> grabComposited(X11Connection &x, X11SharedImages *shared, 
 std::optional<Grabbed> grabWindow(X11Connection &x, X11SharedImages *shared, xcb_window_t window)
 {
     xcb_connection_t *c = x.get();
-    auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    auto attributes =
+        reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     auto position = reply(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, window, x.root(), 0, 0), nullptr));
@@ -140,7 +142,20 @@ struct X11StillCapture::Session {
     X11SharedImages shared{connection};
 };
 
-X11StillCapture::X11StillCapture() = default;
+namespace {
+
+// Pictures waiting for or undergoing encoding at once.
+constexpr int pendingPictures = 2;
+// How long a click waits for an earlier picture's encoding before its own
+// pixels are taken anyway.
+constexpr std::chrono::milliseconds pendingPatience(2000);
+
+} // namespace
+
+X11StillCapture::X11StillCapture()
+    : m_pending(std::make_shared<InFlightLimit>(pendingPictures))
+{
+}
 
 X11StillCapture::~X11StillCapture() = default;
 
@@ -150,7 +165,7 @@ bool X11StillCapture::usesSharedMemory() const
 }
 
 std::optional<CapturedStill> X11StillCapture::captureNow(const std::optional<WindowHit> &window,
-                                                        int maxWidth, double x, double y)
+                                                         int maxWidth, double x, double y)
 {
     X11Connection connection;
     if (!connection.isValid())
@@ -160,21 +175,29 @@ std::optional<CapturedStill> X11StillCapture::captureNow(const std::optional<Win
     return grabbed ? finish(*grabbed, maxWidth, x, y) : std::nullopt;
 }
 
-QFuture<std::optional<CapturedStill>> X11StillCapture::captureStill(const std::optional<WindowHit> &window,
-                                                                   int maxWidth, double x, double y)
+QFuture<std::optional<CapturedStill>> X11StillCapture::captureStill(
+    const std::optional<WindowHit> &window, int maxWidth, double x, double y)
 {
     // A server that went away (or a display that changed) gets a new
     // connection on the next picture.
     if (!m_session || !m_session->connection.isValid())
         m_session = std::make_unique<Session>();
+    m_pending->acquire(pendingPatience);
     std::optional<Grabbed> grabbed;
     if (m_session->connection.isValid())
         grabbed = grab(m_session->connection, &m_session->shared, window, x, y);
-    if (!grabbed)
+    if (!grabbed) {
+        m_pending->release();
         return QtFuture::makeReadyFuture(std::optional<CapturedStill>());
-    return QtConcurrent::run([grabbed = std::move(*grabbed), maxWidth, x, y] {
-        return finish(grabbed, maxWidth, x, y);
-    });
+    }
+    return QtConcurrent::run(
+        [grabbed = std::move(*grabbed), maxWidth, x, y, pending = m_pending]() mutable {
+            std::optional<CapturedStill> still = finish(grabbed, maxWidth, x, y);
+            // The pixels go (back to the shared-memory pool) before the place.
+            grabbed.image = QImage();
+            pending->release();
+            return still;
+        });
 }
 
 } // namespace tavelrow

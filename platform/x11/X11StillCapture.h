@@ -6,6 +6,8 @@
 
 namespace tavelrow {
 
+class InFlightLimit;
+
 // Still pictures from the X server: the window's own off-screen pixmap when
 // a compositing manager runs, else the screen's contents over the window's
 // rectangle (clipped to the screen, so windows in front of it may show).
@@ -13,15 +15,17 @@ namespace tavelrow {
 // The pixels are taken on the calling thread, at once, over one X
 // connection kept for the object's life (through shared memory when the
 // server offers it), so the picture shows the screen as it was at the
-// click; only scaling and encoding run on a worker thread. Use an object
-// from one thread.
+// click; only scaling and encoding run on a worker thread. At most two
+// pictures wait for or undergo encoding at a time: a click beyond that waits
+// for one to finish before its pixels are taken, so memory stays bounded
+// however fast the clicks come. Use an object from one thread.
 class X11StillCapture : public StillCapture {
 public:
     X11StillCapture();
     ~X11StillCapture() override;
 
-    QFuture<std::optional<CapturedStill>>
-    captureStill(const std::optional<WindowHit> &window, int maxWidth, double x, double y) override;
+    QFuture<std::optional<CapturedStill>> captureStill(const std::optional<WindowHit> &window,
+                                                       int maxWidth, double x, double y) override;
 
     // The same work, all of it on the calling thread, over a connection of
     // its own.
@@ -35,6 +39,7 @@ public:
 private:
     struct Session;
     std::unique_ptr<Session> m_session;
+    std::shared_ptr<InFlightLimit> m_pending;
 };
 
 } // namespace tavelrow
