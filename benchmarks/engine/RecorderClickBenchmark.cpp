@@ -33,6 +33,8 @@
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
+#include "benchmarks/support/Table.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,6 +54,21 @@ namespace {
 
 constexpr int clickCount = 100;
 constexpr int clickIntervalMs = 100;
+
+// Rounds of 100 clicks; the figures printed last are the medians over them.
+int rounds()
+{
+    const int wanted = qEnvironmentVariableIntValue("TAVELROW_BENCH_ROUNDS");
+    return wanted > 0 ? wanted : 3;
+}
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 QSize windowSize()
 {
@@ -203,7 +220,11 @@ void ClickToStep(benchmark::State &state)
         spinUntil([&] { return first.isFinished(); }, 10000);
     }
 
+    std::vector<double> medians, p95s, memories;
+    int roundsInOrder = 0;
+    int roundsRun = 0;
     for (auto _ : state) {
+        ++roundsRun;
         const bool peakMeasurable = resetPeak();
         const qint64 idleKiB = statusKiB("VmRSS:");
         QElapsedTimer clock;
@@ -278,17 +299,48 @@ void ClickToStep(benchmark::State &state)
                         "median %.2fx / p95 %.2fx of all cores (%.1f ms)\n",
                         median / floor.oneThread(), p95 / floor.oneThread(), floor.oneThread(),
                         median / floor.allCores(), p95 / floor.allCores(), floor.allCores());
-        if (peakMeasurable && idleKiB > 0 && peakKiB > 0)
+        if (peakMeasurable && idleKiB > 0 && peakKiB > 0) {
             std::printf("resident memory: idle %.1f MiB, peak while recording %.1f MiB = %.2f pictures"
                         " (%.1f MiB each) above idle\n",
                         double(idleKiB) / 1024, double(peakKiB) / 1024,
                         (double(peakKiB - idleKiB) / 1024) / pictureMiB, pictureMiB);
-        if (!complete || !inOrder)
-            state.SkipWithError("steps were lost or out of order");
+            memories.push_back((double(peakKiB - idleKiB) / 1024) / pictureMiB);
+        }
+        medians.push_back(median);
+        p95s.push_back(p95);
+        if (complete && inOrder)
+            ++roundsInOrder;
+        std::fflush(stdout);
     }
-}
 
-BENCHMARK(ClickToStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const QString where = QStringLiteral("%1x%2, %3 cores")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(QThread::idealThreadCount());
+    const double p50 = medianOf(medians);
+    const double p95 = medianOf(p95s);
+    const QString floors = QStringLiteral("floor %1 one thread, %2 all cores")
+                               .arg(bench::ms(floor.oneThread()), bench::ms(floor.allCores()));
+    bench::tableRow(QStringLiteral("click to step p50 (%1)").arg(where),
+                    bench::ms(p50) + " = " + bench::times(floor.oneThread() > 0 ? p50 / floor.oneThread() : 0)
+                        + " one thread",
+                    floors, QStringLiteral("<= 25 ms on 8 cores"));
+    bench::tableRow(QStringLiteral("click to step p95 (%1)").arg(where),
+                    bench::ms(p95) + " = " + bench::times(floor.oneThread() > 0 ? p95 / floor.oneThread() : 0)
+                        + " one thread",
+                    floors, QStringLiteral("<= 40 ms on 8 cores; <= 2x one thread on 2"));
+    bench::tableRow(QStringLiteral("steps all delivered in click order (%1)").arg(where),
+                    QStringLiteral("%1 of %2 rounds").arg(roundsInOrder).arg(roundsRun), QString(),
+                    QStringLiteral("every round"));
+    if (!memories.empty())
+        bench::tableRow(QStringLiteral("recorder memory above idle (%1)").arg(where),
+                        QStringLiteral("%1 pictures").arg(*std::max_element(memories.begin(), memories.end()), 0,
+                                                          'f', 2),
+                        QStringLiteral("highest round"), QStringLiteral("<= 2 pictures"));
+    std::printf("over %d rounds (medians): click to step median %.1f ms, p95 %.1f ms\n", roundsRun, p50, p95);
+    if (roundsInOrder != roundsRun)
+        state.SkipWithError("steps were lost or out of order");
+}
 
 } // namespace
 
@@ -296,6 +348,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("ClickToStep", ClickToStep)
+        ->Iterations(rounds())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -39,6 +39,7 @@
 #include <functional>
 #include <malloc.h>
 #include "benchmarks/support/Screenshot.h"
+#include "benchmarks/support/Table.h"
 
 using namespace tavelrow;
 
@@ -266,6 +267,22 @@ int main(int argc, char **argv)
                     format.toUtf8().constData(), ms, floor > 0 ? ms / floor : 0.0,
                     peak < 0 ? "not measurable" : QByteArray::number(peakMiB, 'f', 1).append(" MiB").constData(),
                     peak < 0 || encodedMiB <= 0 ? 0.0 : peakMiB / encodedMiB);
+        const QString cores = QStringLiteral(" (%1 cores)").arg(QThread::idealThreadCount());
+        const QString floorText = QStringLiteral("floor %1 all cores").arg(bench::ms(floor));
+        if (format == QStringLiteral("pdf"))
+            bench::tableRow(QStringLiteral("export %1 steps PDF").arg(stepCount) + cores, bench::ms(ms),
+                            floorText, QStringLiteral("<= 3 s on 8 cores"));
+        else
+            bench::tableRow(QStringLiteral("export %1 steps %2").arg(stepCount).arg(format) + cores,
+                            bench::ms(ms) + " = " + bench::times(floor > 0 ? ms / floor : 0.0), floorText,
+                            QStringLiteral("<= 1.3x the floor"));
+        if (peak >= 0)
+            bench::tableRow(QStringLiteral("export peak memory, %1").arg(format) + cores,
+                            QStringLiteral("%1 MiB = %2 the pictures")
+                                .arg(peakMiB, 0, 'f', 1)
+                                .arg(bench::times(encodedMiB > 0 ? peakMiB / encodedMiB : 0.0)),
+                            QStringLiteral("pictures %1 MiB encoded").arg(encodedMiB, 0, 'f', 1),
+                            QStringLiteral("<= 2x"));
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include <vector>
 #include <malloc.h>
 #include "benchmarks/support/Screenshot.h"
+#include "benchmarks/support/Table.h"
 
 using namespace tavelrow;
 
@@ -188,6 +190,14 @@ int main(int argc, char **argv)
             std::printf("%s: render+encode %.1f ms = %.2fx the floor (level-1 encode, one thread: %.1f ms);"
                         " Qt's writer %.1f ms; file %.0f KiB = %.2fx Qt's\n",
                         size, marked, marked / floor, floor, qt, ours / 1024, qtSize > 0 ? ours / qtSize : 0.0);
+        const QString what = QString::fromLatin1(size).replace('/', QStringLiteral("x"));
+        bench::tableRow(QStringLiteral("mark + encode one %1 picture (%2 cores)").arg(what).arg(QThread::idealThreadCount()),
+                        bench::ms(marked), QStringLiteral("level-1 encode, one thread %1").arg(bench::ms(floor)),
+                        QString());
+        bench::tableRow(QStringLiteral("PNG size of a %1 picture").arg(what),
+                        bench::times(qtSize > 0 ? ours / qtSize : 0.0) + QStringLiteral(" Qt's"),
+                        QStringLiteral("Qt's writer %1 KiB").arg(qtSize / 1024, 0, 'f', 0),
+                        QStringLiteral("<= 1.10x"));
     }
     return 0;
 }
