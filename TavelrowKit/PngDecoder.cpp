@@ -135,24 +135,16 @@ struct RowReader::Impl {
         if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB
             || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
             return false;
-        // QImage's 32-bit formats keep a pixel as one native word
-        // 0xffRRGGBB; on a little-endian machine that is B, G, R, ff.
-        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            png_set_bgr(png);
-            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-        } else {
-            png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
-        }
         png_read_update_info(png, info);
-        return png_get_rowbytes(png, info) == size_t(width) * 4;
+        return png_get_rowbytes(png, info) == size_t(width) * 3;
     }
 
-    bool readInto(QImage &band, int rows)
+    bool readInto(uchar *rgb, qsizetype stride, int rows)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
         for (int row = 0; row < rows; ++row)
-            png_read_row(png, band.scanLine(row), nullptr);
+            png_read_row(png, rgb + row * stride, nullptr);
         return true;
     }
 };
@@ -196,14 +188,13 @@ int RowReader::height() const
     return m_impl ? m_impl->height : 0;
 }
 
-bool RowReader::readRows(QImage &band, int rows)
+bool RowReader::readRows(uchar *rgb, qsizetype stride, int rows)
 {
-    if (!isValid() || rows < 0 || band.format() != QImage::Format_RGB32
-        || band.width() != m_impl->width || band.height() < rows
+    if (!isValid() || rows < 0 || !rgb || stride < qsizetype(m_impl->width) * 3
         || rows > m_impl->height - m_impl->rowsRead) {
         return false;
     }
-    if (!m_impl->readInto(band, rows)) {
+    if (!m_impl->readInto(rgb, stride, rows)) {
         m_impl->failed = true;
         return false;
     }

@@ -36,10 +36,11 @@ public:
     int width() const;
     int height() const;
 
-    // Reads the next `rows` rows into the top rows of `band`, a Format_RGB32
-    // picture of the file's width with at least that many rows. False when
-    // the file is broken or has fewer rows left.
-    bool readRows(QImage &band, int rows);
+    // Reads the next `rows` rows as the file holds them, three bytes a
+    // pixel in red, green, blue order, each row `stride` bytes after the one
+    // before. False when the file is broken or has fewer rows left; the
+    // reader reads nothing more after a failure.
+    bool readRows(uchar *rgb, qsizetype stride, int rows);
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -153,6 +154,21 @@ public:
             toPngRow(image, row, m_alpha, m_previous.data());
     }
 
+    // A row already in the file's byte order (opaque strips only).
+    void addRgbRow(const uchar *rgb)
+    {
+        if (!m_ok)
+            return;
+        unsigned char *out = m_batch.data() + size_t(m_batched) * (m_rowBytes + 1);
+        *out++ = filterUp;
+        const unsigned char *above = m_previous.data();
+        for (size_t i = 0; i < m_rowBytes; ++i)
+            out[i] = uchar(rgb[i] - above[i]);
+        std::memcpy(m_previous.data(), rgb, m_rowBytes);
+        if (++m_batched == m_rowsPerBatch)
+            flushBatch();
+    }
+
     void addRow(const QImage &image, int row)
     {
         if (!m_ok)
@@ -192,7 +208,7 @@ private:
             return;
         const size_t length = size_t(m_batched) * (m_rowBytes + 1);
         m_batched = 0;
-        m_strip.adler = adler32(m_strip.adler, m_batch.data(), uInt(length));
+        m_strip.adler = libdeflate_adler32(uint32_t(m_strip.adler), m_batch.data(), length);
         m_strip.rawLength += uLong(length);
         try {
             m_ok = deflateInto(m_z, m_strip.deflated, m_batch.data(), length, Z_NO_FLUSH);
@@ -391,6 +407,16 @@ void RowWriter::addRows(const QImage &band, int rows)
     rows = std::min({rows, band.height(), m_impl->height - m_impl->rows});
     for (int row = 0; row < rows; ++row)
         m_impl->deflater.addRow(band, row);
+    m_impl->rows += std::max(0, rows);
+}
+
+void RowWriter::addRgbRows(const uchar *rgb, qsizetype stride, int rows)
+{
+    if (!m_impl || m_impl->alpha || !rgb)
+        return;
+    rows = std::min(rows, m_impl->height - m_impl->rows);
+    for (int row = 0; row < rows; ++row)
+        m_impl->deflater.addRgbRow(rgb + row * stride);
     m_impl->rows += std::max(0, rows);
 }
 

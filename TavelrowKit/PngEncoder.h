@@ -43,6 +43,10 @@ public:
 
     // Adds the first `rows` rows of `band` below those added before.
     void addRows(const QImage &band, int rows);
+    // The same for rows already in the file's byte order, three bytes a
+    // pixel in red, green, blue order, `stride` bytes apart (opaque
+    // pictures only).
+    void addRgbRows(const uchar *rgb, qsizetype stride, int rows);
 
     // The file; absent when memory ran out or fewer rows than the picture's
     // height were added. Ends the writer.

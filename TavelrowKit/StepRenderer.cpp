@@ -153,6 +153,21 @@ bool paintBoxes(QPainter &painter, qint64 width, qint64 height, const QList<Reda
     return StepRenderer::paintBoxes(painter, redactions, style.redaction, width, height);
 }
 
+std::optional<QList<std::pair<qint64, qint64>>> boxRows(qint64 width, qint64 height,
+                                                        const QList<Redaction> &redactions)
+{
+    QList<std::pair<qint64, qint64>> rows;
+    for (const Redaction &redaction : redactions) {
+        const NormRect box = redaction.rect.clamped();
+        if (!box.isFinite())
+            return std::nullopt;
+        const PixelRect px = box.pixelRect(width, height);
+        if (px.width > 0 && px.height > 0)
+            rows.append({px.y, px.y + px.height});
+    }
+    return rows;
+}
+
 std::pair<qint64, qint64> ringRows(qint64 width, qint64 height,
                                    const std::optional<NormPoint> &click)
 {

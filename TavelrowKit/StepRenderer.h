@@ -41,6 +41,11 @@ namespace Bands {
 bool paintBoxes(QPainter &painter, qint64 width, qint64 height, const QList<Redaction> &redactions,
                 const MarkStyle &style);
 
+// The rows [first, last) each box covers, empty boxes left out; absent when
+// a box cannot be placed.
+std::optional<QList<std::pair<qint64, qint64>>> boxRows(qint64 width, qint64 height,
+                                                        const QList<Redaction> &redactions);
+
 // The rows [first, last) the click ring may touch; the band it is painted
 // into must hold all of them. An empty range when there is no ring.
 std::pair<qint64, qint64> ringRows(qint64 width, qint64 height,

@@ -72,9 +72,9 @@ QByteArray writeWithQt(const QImage &image)
 ::testing::AssertionResult samePixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size() || a.format() != b.format())
-        return ::testing::AssertionFailure() << "size/format " << a.width() << "x" << a.height()
-                                             << "/" << a.format() << " vs " << b.width() << "x"
-                                             << b.height() << "/" << b.format();
+        return ::testing::AssertionFailure()
+            << "size/format " << a.width() << "x" << a.height() << "/" << a.format() << " vs "
+            << b.width() << "x" << b.height() << "/" << b.format();
     for (int y = 0; y < a.height(); ++y) {
         const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
@@ -111,8 +111,11 @@ struct Chunk {
             return ::testing::AssertionFailure() << "chunk longer than the file at " << at;
         const QByteArray typeAndData = png.mid(at + 4, 4 + qsizetype(length));
         const quint32 crc = qFromBigEndian<quint32>(png.constData() + at + 8 + length);
-        if (crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size())) != crc)
-            return ::testing::AssertionFailure() << "bad CRC in " << typeAndData.left(4).constData();
+        if (crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                  uInt(typeAndData.size()))
+            != crc)
+            return ::testing::AssertionFailure()
+                << "bad CRC in " << typeAndData.left(4).constData();
         chunks.push_back({typeAndData.left(4), typeAndData.mid(4)});
         at += 12 + qsizetype(length);
     }
@@ -153,8 +156,8 @@ struct Chunk {
     if (left != 0)
         return ::testing::AssertionFailure() << left << " bytes after the zlib stream";
     if (produced != uLong(h * (rowBytes + 1)))
-        return ::testing::AssertionFailure() << "inflated " << produced << " bytes, rows need "
-                                             << h * (rowBytes + 1);
+        return ::testing::AssertionFailure()
+            << "inflated " << produced << " bytes, rows need " << h * (rowBytes + 1);
     for (int row = 0; row < h; ++row) {
         if (uchar(raw[row * (rowBytes + 1)]) > 4)
             return ::testing::AssertionFailure() << "bad filter type in row " << row;
@@ -174,20 +177,20 @@ TEST(PngEncoder, RoundTripsAnySizeFormatAndStripCount)
         {1, 1, QImage::Format_RGB32, 0},
         {1, 1, QImage::Format_ARGB32, 0},
         {1, 5, QImage::Format_RGB32, 0},
-        {7, 3, QImage::Format_RGB32, 8},          // more strips than rows
-        {7, 3, QImage::Format_ARGB32, 3},         // one row per strip
-        {333, 17, QImage::Format_RGB32, 4},       // odd width, uneven strips
+        {7, 3, QImage::Format_RGB32, 8}, // more strips than rows
+        {7, 3, QImage::Format_ARGB32, 3}, // one row per strip
+        {333, 17, QImage::Format_RGB32, 4}, // odd width, uneven strips
         {333, 17, QImage::Format_ARGB32_Premultiplied, 5},
         {333, 17, QImage::Format_ARGB32, 1},
-        {64, 40, QImage::Format_RGB888, 2},       // converted first
+        {64, 40, QImage::Format_RGB888, 2}, // converted first
         {64, 40, QImage::Format_Grayscale8, 2},
         {64, 40, QImage::Format_RGBA8888, 3},
-        {1601, 999, QImage::Format_RGB32, 0},     // a window-sized picture
+        {1601, 999, QImage::Format_RGB32, 0}, // a window-sized picture
         {800, 600, QImage::Format_ARGB32_Premultiplied, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " format " << c.format << " strips "
-                                          << c.strips);
+        SCOPED_TRACE(::testing::Message()
+                     << c.w << "x" << c.h << " format " << c.format << " strips " << c.strips);
         const QImage source = picture(c.w, c.h, c.format);
         for (int level : {1, 2, 6}) {
             SCOPED_TRACE(::testing::Message() << "level " << level);
@@ -289,7 +292,10 @@ TEST(PngDecoder, BrokenOrOversizedFilesGiveNothing)
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
     const QByteArray cut = good.left(good.size() / 2);
     QByteArray gamma = good; // a gAMA chunk changes what the pixels mean
-    const QByteArray gama = QByteArray::fromHex("00000004" "67414d41" "0000b18f" "0bfc6105");
+    const QByteArray gama = QByteArray::fromHex("00000004"
+                                                "67414d41"
+                                                "0000b18f"
+                                                "0bfc6105");
     gamma.insert(8 + 25, gama);
 
     EXPECT_FALSE(PngDecoder::decode(flipped, qint64(1) << 30));
@@ -314,7 +320,8 @@ TEST(SharedWork, RunsEveryIndexOnceWhateverThePoolHasFree)
         for (int count : {0, 1, 2, 17}) {
             SCOPED_TRACE(::testing::Message() << poolThreads << " threads, " << count << " items");
             std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
-            SharedWork::run(count, [&](int index) { ++runs[size_t(index)]; }, &pool);
+            SharedWork::run(
+                count, [&](int index) { ++runs[size_t(index)]; }, &pool);
             for (int i = 0; i < count; ++i)
                 EXPECT_EQ(runs[size_t(i)], 1) << i;
         }
@@ -349,17 +356,21 @@ TEST(PngRows, WritingAndReadingABandAtATimeKeepsEveryPixel)
         ASSERT_TRUE(reader.isValid());
         ASSERT_EQ(reader.width(), c.w);
         ASSERT_EQ(reader.height(), c.h);
-        QImage band(c.w, c.band, QImage::Format_RGB32);
-        QImage read(c.w, c.h, QImage::Format_RGB32);
+        QImage read(c.w, c.h, QImage::Format_RGB888);
         for (int top = 0; top < c.h; top += c.band) {
             const int rows = std::min(c.band, c.h - top);
-            ASSERT_TRUE(reader.readRows(band, rows));
-            for (int row = 0; row < rows; ++row)
-                std::memcpy(read.scanLine(top + row), band.constScanLine(row), size_t(c.w) * 4);
+            ASSERT_TRUE(reader.readRows(read.scanLine(top), read.bytesPerLine(), rows));
         }
-        EXPECT_TRUE(samePixels(read, expected(source)));
+        EXPECT_TRUE(samePixels(read.convertToFormat(QImage::Format_RGB32), expected(source)));
         // Past the last row there is nothing more to read.
-        EXPECT_FALSE(reader.readRows(band, 1));
+        EXPECT_FALSE(reader.readRows(read.scanLine(0), read.bytesPerLine(), 1));
+
+        // Rows in file order give the same file as 32-bit bands.
+        PngEncoder::RowWriter rgbWriter(c.w, c.h, false, 4);
+        for (int top = 0; top < c.h; top += c.band)
+            rgbWriter.addRgbRows(read.constScanLine(top), read.bytesPerLine(),
+                                 std::min(c.band, c.h - top));
+        EXPECT_EQ(rgbWriter.finish(), png);
     }
 }
 
@@ -387,15 +398,16 @@ TEST(PngRows, TheRowReaderTakesOnlyPlainOpaqueFilesAndStopsAtDamage)
     EXPECT_FALSE(PngDecoder::RowReader(good, 120 * 80 * 4 - 1).isValid());
     EXPECT_FALSE(PngDecoder::RowReader(QByteArray("GIF89a"), qint64(1) << 30).isValid());
     // Qt's own files of opaque pictures are read too.
-    EXPECT_TRUE(PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_RGB32)), qint64(1) << 30)
-                    .isValid());
+    EXPECT_TRUE(
+        PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_RGB32)), qint64(1) << 30)
+            .isValid());
 
     for (const QByteArray &broken : {flipped, cut}) {
         PngDecoder::RowReader reader(broken, qint64(1) << 30);
         if (!reader.isValid())
             continue;
-        QImage all(120, 80, QImage::Format_RGB32);
-        EXPECT_FALSE(reader.readRows(all, 80));
-        EXPECT_FALSE(reader.readRows(all, 1)); // and stays stopped
+        QImage all(120, 80, QImage::Format_RGB888);
+        EXPECT_FALSE(reader.readRows(all.bits(), all.bytesPerLine(), 80));
+        EXPECT_FALSE(reader.readRows(all.bits(), all.bytesPerLine(), 1)); // and stays stopped
     }
 }
