@@ -49,7 +49,7 @@ public:
         qint32 ownPid = 0;  // 0: this process
         // How long a typing step waits for its field's application to say
         // the keys went into it, before it is judged without that word.
-        int typingConfirmMs = 800;
+        int typingConfirmMs = 1000;
     };
 
     explicit StepRecorder(Services services, QObject *parent = nullptr);

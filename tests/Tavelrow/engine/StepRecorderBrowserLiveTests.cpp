@@ -26,7 +26,7 @@ const QString pageTitle = "Tavelrow Web Target";
 // Where the page puts its controls, in pixels from the document's top left
 // (the page sets them with absolute positions).
 const QMap<QString, QPoint> places = {
-    {"name", {220, 32}},    {"password", {220, 82}}, {"hint", {500, 82}},   {"checkbox", {27, 131}},
+    {"name", {220, 32}},    {"password", {220, 82}}, {"hint", {500, 82}},   {"checkbox", {27, 131}}, {"checkboxLabel", {90, 131}},
     {"select", {200, 184}}, {"button", {70, 245}},   {"link", {165, 245}}, {"empty", {500, 400}},
 };
 
@@ -46,6 +46,8 @@ struct Case {
     // The captions of the steps the acts must give, in order; "%1" stands
     // for the browser's name.
     std::vector<const char *> captions;
+    // A case for one browser only; both when absent.
+    std::optional<Browser> only = std::nullopt;
 };
 
 const Case cases[] = {
@@ -61,6 +63,12 @@ const Case cases[] = {
     {"Tab from a checkbox on: no step",
      {{Act::click, "checkbox"}, {Act::tab}, {Act::tab}},
      {"Select the Remember me checkbox in %1"}},
+    // Chromium folds a checkbox's label into the checkbox's name and shows
+    // nothing where the label is: a click there finds only the form.
+    {"the checkbox's label",
+     {{Act::click, "checkboxLabel"}},
+     {"Click Remember me in %1"},
+     Browser::firefox},
     {"a button and a link",
      {{Act::click, "button"}, {Act::click, "link"}},
      {"Click the Sign in button in %1", "Click the Help link in %1"}},
@@ -181,6 +189,8 @@ protected:
 TEST_P(StepRecorderBrowserLive, EachSequenceGivesItsSteps)
 {
     for (const Case &c : cases) {
+        if (c.only && *c.only != GetParam())
+            continue;
         SCOPED_TRACE(c.name);
         const size_t before = steps().size();
         for (const Act &a : c.acts) {
