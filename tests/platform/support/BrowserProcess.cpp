@@ -160,7 +160,6 @@ BrowserProcess::BrowserProcess(Kind kind, const QString &pageFile, const QRect &
         QFile prefs(m_profile.path() + "/user.js");
         if (prefs.open(QIODevice::WriteOnly))
             prefs.write(firefoxPrefs);
-        environment.insert("GNOME_ACCESSIBILITY", "1");
         environment.insert("MOZ_CRASHREPORTER_DISABLE", "1");
         arguments = {"--no-remote", "--new-instance", "--profile", m_profile.path(),
                      "--width", QString::number(window.width()),
