@@ -26,6 +26,10 @@ public:
     // does not can never name one.
     virtual bool isAccessible(qint32 pid) = 0;
 
+    // Starts or stops hearing the text changes applications announce; they
+    // are heard only while typing is recorded.
+    virtual void hearTextChanges(bool on) { (void)on; }
+
     // A mark in the stream of text changes applications announce, for
     // textChangedSince(); taken when a press is handled.
     virtual quint64 textChangeMark() { return 0; }

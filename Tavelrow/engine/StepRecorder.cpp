@@ -73,6 +73,8 @@ bool StepRecorder::start()
     m_watchingMouse = m_services.input.watchMouse([this](const MouseDown &down) { mousePressed(down); });
     if (m_recordTyping)
         m_watchingKeys = m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
+    m_services.elements.hearTextChanges(m_watchingKeys);
+    m_textMark = m_services.elements.textChangeMark();
     return isWatching();
 }
 
@@ -83,6 +85,12 @@ void StepRecorder::stop()
     m_watchingMouse = false;
     m_watchingKeys = false;
     m_typing.reset();
+    // Typing steps still waiting for their fields' word need the text
+    // changes until they are done.
+    m_jobs.afterQueuedJobs([this] {
+        if (!isWatching())
+            m_services.elements.hearTextChanges(false);
+    });
 }
 
 std::optional<Date> StepRecorder::lastPressDate()

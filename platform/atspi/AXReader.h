@@ -30,6 +30,7 @@ public:
     std::optional<ElementHit> elementAtPoint(double x, double y) override;
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
+    void hearTextChanges(bool on) override;
     quint64 textChangeMark() override;
     std::optional<bool> textChangedSince(const ElementHit &element, quint64 mark) override;
 

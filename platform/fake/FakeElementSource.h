@@ -20,6 +20,7 @@ public:
     // change by default, as when keys go into the field that was read.
     std::optional<bool> textChanged = true;
     quint64 mark = 0;
+    bool hearing = false;
     int pointReads = 0;
     int focusReads = 0;
 
@@ -36,6 +37,8 @@ public:
     }
 
     bool isAccessible(qint32 pid) override { return accessible.contains(pid); }
+
+    void hearTextChanges(bool on) override { hearing = on; }
 
     quint64 textChangeMark() override { return mark; }
 

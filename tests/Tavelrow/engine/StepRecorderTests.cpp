@@ -174,6 +174,7 @@ TEST_F(StepRecorderTest, StartSucceedsWhenAnyKindOfPressCanBeWatched)
         EXPECT_EQ(recorder.isWatching(), c.started);
         EXPECT_EQ(input.watchingMouse(), c.mouse);
         EXPECT_EQ(input.watchingKeys(), c.keys);
+        EXPECT_EQ(elements.hearing, c.keys);  // text changes only while keys count
     }
 }
 
@@ -647,6 +648,19 @@ TEST_F(StepRecorderTest, ATypingStepWaitsForItsFieldToChange)
         ASSERT_TRUE(settle());
         EXPECT_EQ(delivered.size(), 1u);
     }
+}
+
+TEST_F(StepRecorderTest, TextChangesAreHeardUntilTheLastTypingStepIsJudged)
+{
+    ASSERT_TRUE(recorder.start());
+    elements.focused = field("Hint", 80);
+    elements.textChanged = std::nullopt;  // the step waits as long as it may
+    type();
+    recorder.stop();
+    EXPECT_TRUE(elements.hearing);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(elements.hearing);
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 TEST_F(StepRecorderTest, NoTypingStepsWhenTypingIsNotRecorded)
