@@ -183,7 +183,9 @@ ExportPictures::ExportPictures(const QList<Step> &steps, const PictureLoader &lo
     s.style = style;
     s.output = output;
     const int cores = std::max(1, QThread::idealThreadCount());
-    s.window = window > 0 ? window : std::max(2, cores);
+    // Twice the cores: a slow picture at the front holds up the others
+    // less, since they may run that far ahead of it.
+    s.window = window > 0 ? window : 2 * cores;
     s.maxBytes = maxBytes;
     s.states.assign(size_t(steps.size()), State::Slot::waiting);
     s.results.resize(size_t(steps.size()));

@@ -43,7 +43,7 @@ public:
     // memory together: about four 1600 x 1000 pictures decoded.
     static constexpr qint64 defaultMaxBytes = qint64(24) << 20;
 
-    // `window` 0 picks one by the machine's cores.
+    // `window` 0 picks twice the machine's cores.
     ExportPictures(const QList<Step> &steps, const PictureLoader &loader, const MarkStyle &style,
                    Output output, int window = 0, qint64 maxBytes = defaultMaxBytes);
     // Waits for pictures still being made, so the loader is never used after

@@ -131,6 +131,9 @@ struct RowReader::Impl {
         if (setjmp(png_jmpbuf(png)))
             return false;
         png_set_read_fn(png, this, &Impl::read);
+        // Every chunk's CRC is still checked; the checksum of the inflated
+        // rows on top of it costs a tenth of the reading.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
         png_read_info(png, info);
         if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB
             || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)

@@ -74,6 +74,15 @@ void toPngRow(const QImage &image, int row, bool alpha, unsigned char *out)
     }
 }
 
+// A row minus the row above it, byte by byte; the rows never overlap, which
+// lets the compiler work on many bytes at once.
+void filterRow(unsigned char *__restrict out, const unsigned char *__restrict row,
+               const unsigned char *__restrict above, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        out[i] = uchar(row[i] - above[i]);
+}
+
 bool deflateInto(z_stream &z, std::vector<unsigned char> &out, const unsigned char *data,
                  size_t length, int flush)
 {
@@ -161,9 +170,7 @@ public:
             return;
         unsigned char *out = m_batch.data() + size_t(m_batched) * (m_rowBytes + 1);
         *out++ = filterUp;
-        const unsigned char *above = m_previous.data();
-        for (size_t i = 0; i < m_rowBytes; ++i)
-            out[i] = uchar(rgb[i] - above[i]);
+        filterRow(out, rgb, m_previous.data(), m_rowBytes);
         std::memcpy(m_previous.data(), rgb, m_rowBytes);
         if (++m_batched == m_rowsPerBatch)
             flushBatch();
@@ -176,8 +183,7 @@ public:
         unsigned char *out = m_batch.data() + size_t(m_batched) * (m_rowBytes + 1);
         toPngRow(image, row, m_alpha, m_current.data());
         *out++ = filterUp;
-        for (size_t i = 0; i < m_rowBytes; ++i)
-            out[i] = uchar(m_current[i] - m_previous[i]);
+        filterRow(out, m_current.data(), m_previous.data(), m_rowBytes);
         m_previous.swap(m_current);
         if (++m_batched == m_rowsPerBatch)
             flushBatch();
