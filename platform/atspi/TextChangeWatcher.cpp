@@ -37,8 +37,8 @@ void TextChangeWatcher::onEvent(AtspiEvent *event, void *self)
     auto *watcher = static_cast<TextChangeWatcher *>(self);
     if (AtspiAccessible *source = event->source) {
         const AtspiObject *object = ATSPI_OBJECT(source);
-        const QByteArray bus = object->app && object->app->bus_name ? QByteArray(object->app->bus_name)
-                                                                      : QByteArray();
+        const QByteArray bus =
+            object->app && object->app->bus_name ? QByteArray(object->app->bus_name) : QByteArray();
         auto it = watcher->m_pids.constFind(bus);
         if (it == watcher->m_pids.constEnd()) {
             // Answered by the bus, not by the application.
@@ -49,8 +49,16 @@ void TextChangeWatcher::onEvent(AtspiEvent *event, void *self)
             else if (pid > 0)
                 it = watcher->m_pids.insert(bus, qint32(pid));
         }
-        if (it != watcher->m_pids.constEnd())
-            watcher->m_log.add(AXNode::elementHash(source), *it);
+        if (it != watcher->m_pids.constEnd()) {
+            GError *error = nullptr;
+            AtspiAccessible *parent = atspi_accessible_get_parent(source, &error);
+            if (error)
+                g_clear_error(&error);
+            watcher->m_log.add(AXNode::elementHash(source),
+                               parent ? AXNode::elementHash(parent) : 0, *it);
+            if (parent)
+                g_object_unref(parent);
+        }
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }

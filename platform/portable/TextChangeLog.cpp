@@ -2,9 +2,9 @@
 
 namespace tavelrow {
 
-void TextChangeLog::add(quint64 element, qint32 pid)
+void TextChangeLog::add(quint64 element, quint64 container, qint32 pid)
 {
-    m_changes.push_back({++m_mark, element, pid});
+    m_changes.push_back({++m_mark, element, container, pid});
     if (m_changes.size() > capacity)
         m_changes.pop_front();
 }
@@ -15,7 +15,8 @@ std::optional<bool> TextChangeLog::changedSince(quint64 element, qint32 pid, qui
     for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
         if (it->pid != pid)
             continue;
-        if (it->mark > mark && it->element == element)
+        if (it->mark > mark
+            && (it->element == element || (it->container != 0 && it->container == element)))
             return true;
         applicationAnnounces = true;
     }
