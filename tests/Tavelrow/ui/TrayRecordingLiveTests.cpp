@@ -1,0 +1,402 @@
+// Recording with the real tavelrow program, driven the way a person does it:
+// from the tray menu or the global shortcut, with clicks and typing in
+// another program, then read back from disk.
+#include "LiveProgram.h"
+#include "TavelrowKit/ConfigFile.h"
+#include "TavelrowKit/RecordingStore.h"
+#include "TavelrowKit/Shortcut.h"
+#include "TavelrowKit/TavelrowConfig.h"
+#include "platform/atspi/AXReader.h"
+#include "platform/atspi/AtSpiSession.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/x11/X11WindowLookup.h"
+#include "support/DesktopHelpers.h"
+#include "support/LiveSession.h"
+#include "support/TargetProcess.h"
+#include "x11/SyntheticInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atspi/atspi.h>
+
+namespace tavelrow::live {
+namespace {
+
+using tavelrow::testing::SyntheticInput;
+
+// Generous: the machine may be busy with other builds and tests.
+constexpr int patience = 30000;
+
+// What the tray icon shows, told by its colours: the blue list tile when
+// idle, the red dot with the step count while recording.
+struct IconLook {
+    QByteArray pixels;
+    int red = 0;
+    int blue = 0;
+
+    bool recording() const { return red > 20; }
+    bool idle() const { return blue > 20 && red == 0; }
+};
+
+IconLook lookOf(const QByteArray &pixels)
+{
+    IconLook look{pixels};
+    // 24-bit Z-pixmap pixels: blue, green, red, padding.
+    for (qsizetype i = 0; i + 3 < pixels.size(); i += 4) {
+        const int b = quint8(pixels[i]), g = quint8(pixels[i + 1]), r = quint8(pixels[i + 2]);
+        if (r > 0xc0 && g < 0x60 && b < 0x60)
+            ++look.red;
+        else if (b > 0xb0 && r < 0x60 && g > 0x50 && g < 0x90)
+            ++look.blue;
+    }
+    return look;
+}
+
+// The menu items of one process, as it announces them over accessibility
+// when they get the focus: the pointer resting on them. Their texts and
+// places are asked of the program itself, afresh at every call.
+class AnnouncedMenuItems {
+public:
+    explicit AnnouncedMenuItems(qint64 pid) : m_pid(pid)
+    {
+        if (!AtSpiSession::ensureStarted())
+            return;
+        m_listener = atspi_event_listener_new(&AnnouncedMenuItems::onEvent, this, nullptr);
+        if (!atspi_event_listener_register(m_listener, "object:state-changed:focused", nullptr)) {
+            g_object_unref(m_listener);
+            m_listener = nullptr;
+        }
+    }
+    ~AnnouncedMenuItems()
+    {
+        forget();
+        if (m_listener) {
+            atspi_event_listener_deregister(m_listener, "object:state-changed:focused", nullptr);
+            g_object_unref(m_listener);
+        }
+    }
+    AnnouncedMenuItems(const AnnouncedMenuItems &) = delete;
+    AnnouncedMenuItems &operator=(const AnnouncedMenuItems &) = delete;
+
+    bool isListening() const { return m_listener != nullptr; }
+
+    void forget()
+    {
+        for (AtspiAccessible *item : std::as_const(m_items))
+            g_object_unref(item);
+        m_items.clear();
+    }
+
+    // Where the announced item whose text starts with `title` is now.
+    std::optional<QRect> place(const QString &title) const
+    {
+        // A copy: asking the program lets further announcements arrive.
+        const QList<AtspiAccessible *> items = m_items;
+        for (AtspiAccessible *item : items) {
+            if (text(item).startsWith(title))
+                return extents(item);
+        }
+        return std::nullopt;
+    }
+
+    // The texts of the lines the item's menu shows that cannot be chosen
+    // (status and notice lines); absent when the menu cannot be read.
+    std::optional<QStringList> textLines(const QString &title) const
+    {
+        const QList<AtspiAccessible *> items = m_items;
+        for (AtspiAccessible *item : items) {
+            if (!text(item).startsWith(title))
+                continue;
+            AtspiAccessible *menu = atspi_accessible_get_parent(item, nullptr);
+            if (!menu)
+                return std::nullopt;
+            atspi_accessible_clear_cache(menu);
+            QStringList lines;
+            const gint count = atspi_accessible_get_child_count(menu, nullptr);
+            for (gint i = 0; i < count; ++i) {
+                AtspiAccessible *child = atspi_accessible_get_child_at_index(menu, i, nullptr);
+                if (!child)
+                    continue;
+                atspi_accessible_clear_cache(child);
+                AtspiStateSet *states = atspi_accessible_get_state_set(child);
+                const bool line = atspi_accessible_get_role(child, nullptr) == ATSPI_ROLE_MENU_ITEM
+                    && atspi_state_set_contains(states, ATSPI_STATE_SHOWING)
+                    && !atspi_state_set_contains(states, ATSPI_STATE_SENSITIVE);
+                if (line)
+                    lines << text(child);
+                g_object_unref(states);
+                g_object_unref(child);
+            }
+            g_object_unref(menu);
+            return lines;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static QString text(AtspiAccessible *item)
+    {
+        gchar *name = atspi_accessible_get_name(item, nullptr);
+        const QString result = QString::fromUtf8(name);
+        g_free(name);
+        return result;
+    }
+
+    // The cache is cleared first: an item hidden when it was first seen
+    // would otherwise keep telling no place at all.
+    static std::optional<QRect> extents(AtspiAccessible *item)
+    {
+        atspi_accessible_clear_cache(item);
+        AtspiComponent *component = atspi_accessible_get_component_iface(item);
+        if (!component)
+            return std::nullopt;
+        AtspiRect *rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        g_object_unref(component);
+        if (!rect)
+            return std::nullopt;
+        const QRect result(rect->x, rect->y, rect->width, rect->height);
+        g_free(rect);
+        if (result.width() <= 0 || result.height() <= 0)
+            return std::nullopt;
+        return result;
+    }
+
+    static void onEvent(AtspiEvent *event, void *data)
+    {
+        auto *self = static_cast<AnnouncedMenuItems *>(data);
+        AtspiAccessible *source = event->source;
+        if (source && event->detail1
+            && atspi_accessible_get_process_id(source, nullptr) == guint(self->m_pid)
+            && atspi_accessible_get_role(source, nullptr) == ATSPI_ROLE_MENU_ITEM) {
+            g_object_ref(source);
+            self->m_items.prepend(source);
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    qint64 m_pid;
+    AtspiEventListener *m_listener = nullptr;
+    QList<AtspiAccessible *> m_items;  // the latest first
+};
+
+class TrayRecording : public LiveTest {
+protected:
+    void SetUp() override
+    {
+        LiveTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        TavelrowConfig config;
+        config.onboardingDone = true;
+        ConfigFile::save(config, dataFolder() + "/config.json");
+        ASSERT_TRUE(wm.isRunning());
+        ASSERT_TRUE(tray.isRunning());
+        ASSERT_TRUE(input.isValid());
+
+        target = std::make_unique<TargetProcess>(QStringList{"--at", "60,80"});
+        ASSERT_TRUE(target->waitShown());
+        const QPoint button = target->widget("button").center();
+        ASSERT_TRUE(waitUntil([&] { return elements.elementAtPoint(button.x(), button.y()).has_value(); },
+                              patience));
+
+        program = std::make_unique<Program>(home.path());
+        ASSERT_TRUE(program->started());
+        windows = std::make_unique<ProcessWindows>(program->pid());
+        menuItems = std::make_unique<AnnouncedMenuItems>(program->pid());
+        ASSERT_TRUE(menuItems->isListening());
+        ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience)) << "no idle icon in the tray";
+        m_seen.append(look().pixels);
+    }
+
+    void TearDown() override
+    {
+        menuItems.reset();
+        program.reset();
+        target.reset();
+        input.moveTo({5, 500});
+    }
+
+    QString dataFolder() const { return home.path() + "/Tavelrow"; }
+
+    IconLook look()
+    {
+        const std::optional<ShownWindow> icon = windows->trayIcon();
+        return icon ? lookOf(windows->pixels(*icon)) : IconLook{};
+    }
+
+    // Waits until the icon shows the recording dot with a picture not
+    // shown before: the next step count, or the first dot after a start.
+    bool waitForNewRecordingIcon()
+    {
+        QByteArray fresh;
+        const bool found = waitUntil([&] {
+            const IconLook now = look();
+            if (!now.recording() || m_seen.contains(now.pixels))
+                return false;
+            fresh = now.pixels;
+            return true;
+        }, patience);
+        if (found)
+            m_seen.append(fresh);
+        return found;
+    }
+
+    bool openTrayMenu()
+    {
+        const std::optional<ShownWindow> icon = windows->trayIcon();
+        if (!icon)
+            return false;
+        input.click(icon->rect.center());
+        return waitUntil([&] { return windows->popupMenu().has_value(); }, patience);
+    }
+
+    // Clicks the item of the open tray menu whose text starts with `title`:
+    // the pointer goes down the menu until the program announces that item,
+    // as it does for a person's pointer (and for a screen reader). The
+    // menu's notice line leaves it a few seconds after it was shown,
+    // moving the items below it up: the click waits until only the status
+    // line is left.
+    bool chooseFromMenu(const QString &title)
+    {
+        menuItems->forget();
+        const bool announced = waitUntil([&] {
+            const std::optional<ShownWindow> menu = windows->popupMenu();
+            if (!menu)
+                return false;
+            const int x = menu->rect.center().x();
+            for (int y = menu->rect.top() + 1; y < menu->rect.bottom(); y += 3) {
+                input.moveTo(QPoint(x, y));
+                QCoreApplication::processEvents();
+                if (menuItems->place(title))
+                    return true;
+            }
+            return false;
+        }, patience);
+        if (!announced)
+            return false;
+        if (!waitUntil([&] {
+                const std::optional<QStringList> lines = menuItems->textLines(title);
+                return lines && lines->size() == 1;
+            }, patience))
+            return false;
+        const std::optional<QRect> place = menuItems->place(title);
+        const std::optional<ShownWindow> menu = windows->popupMenu();
+        if (!place || !menu || !menu->rect.contains(place->center()))
+            return false;
+        input.click(place->center());
+        return true;
+    }
+
+    void pressShortcut()
+    {
+        const xcb_keycode_t held[] = {input.keycodeNamed("LCTL"), input.keycodeNamed("LALT"),
+                                      input.keycodeNamed("LWIN")};
+        for (xcb_keycode_t key : held)
+            input.keyDown(key);
+        input.tap(input.keycode(Shortcut::standard().keyCode));
+        for (xcb_keycode_t key : held)
+            input.keyUp(key);
+    }
+
+    // A click in the target that must become the next step.
+    void clickForStep(const QString &widget)
+    {
+        input.click(target->widget(widget).center());
+        ASSERT_TRUE(waitForNewRecordingIcon()) << "no step for the click on " << widget.toStdString();
+    }
+
+    std::optional<Recording> onlyRecording()
+    {
+        const QList<Recording> all = RecordingStore(dataFolder() + "/Recordings").loadAll();
+        return all.size() == 1 ? std::optional(all.first()) : std::nullopt;
+    }
+
+    QTemporaryDir home;
+    WindowManager wm;
+    TrayHost tray;
+    SyntheticInput input;
+    DesktopEntries entries{{}, "C"};
+    X11WindowLookup lookup{entries};
+    AXReader elements{lookup};
+    std::unique_ptr<TargetProcess> target;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<ProcessWindows> windows;
+    std::unique_ptr<AnnouncedMenuItems> menuItems;
+
+private:
+    QList<QByteArray> m_seen;
+};
+
+TEST_F(TrayRecording, StartedAndStoppedFromTheTrayHoldsExactlyTheClicksAndTyping)
+{
+    ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open";
+    ASSERT_TRUE(chooseFromMenu("Start Recording"));
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "recording did not start";
+
+    clickForStep("button");
+    clickForStep("checkbox");
+    clickForStep("nameField");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto focused = elements.focusedElement();
+        return focused && focused->info.name == "Name";
+    }, patience));
+    for (const char *key : {"AC01", "AD02", "AC04"})
+        input.tap(input.keycodeNamed(key));
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step";
+
+    ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
+    ASSERT_TRUE(chooseFromMenu("Stop Recording"));
+    // Stopped with steps: the recording is saved and opens in the window.
+    ASSERT_TRUE(waitUntil([&] { return windows->mainWindow().has_value(); }, patience));
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+
+    const std::optional<Recording> saved = onlyRecording();
+    ASSERT_TRUE(saved);
+    const struct {
+        StepKind kind;
+        const char *name;
+    } expected[] = {
+        {StepKind::click, "Save"},
+        {StepKind::click, "Remember me"},
+        {StepKind::click, "Name"},
+        {StepKind::typing, "Name"},
+    };
+    ASSERT_EQ(saved->steps.size(), std::size(expected));
+    const QString app = saved->steps.first().appName;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Step &step = saved->steps[qsizetype(i)];
+        EXPECT_EQ(step.kind, expected[i].kind) << i;
+        ASSERT_TRUE(step.element) << i;
+        EXPECT_EQ(step.element->name, expected[i].name) << i;
+        EXPECT_EQ(step.appName, app) << i;
+    }
+}
+
+TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)
+{
+    pressShortcut();
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
+    clickForStep("button");
+    clickForStep("checkbox");
+
+    program->terminate();
+    ASSERT_TRUE(program->ended(patience));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+
+    const std::optional<Recording> saved = onlyRecording();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->steps.size(), 2);
+    const RecordingStore store(dataFolder() + "/Recordings");
+    for (const Step &step : saved->steps) {
+        EXPECT_EQ(step.kind, StepKind::click);
+        ASSERT_TRUE(step.image);
+        EXPECT_TRUE(store.loadImage(*step.image, saved->id)) << step.image->toStdString();
+    }
+}
+
+} // namespace
+} // namespace tavelrow::live
