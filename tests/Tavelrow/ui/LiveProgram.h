@@ -49,6 +49,32 @@ public:
                           xcb_get_image_data_length(image.get()));
     }
 
+    // Asks the window manager to close the window, as its close button does.
+    void close(const ShownWindow &window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window.id;
+        message.type = m_x.atom("_NET_CLOSE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        message.data.data32[2] = 2; // sent on behalf of the user
+        xcb_send_event(m_x.get(), 0, m_x.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_x.get());
+    }
+
+    // The window the window manager says is active.
+    std::optional<xcb_window_t> activeWindow()
+    {
+        const QList<quint32> active =
+            m_x.cardinals(m_x.root(), m_x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        if (active.isEmpty() || active.first() == XCB_NONE)
+            return std::nullopt;
+        return xcb_window_t(active.first());
+    }
+
 private:
     enum class Kind { embedded, main, menu };
 

@@ -48,8 +48,22 @@ TEST_F(TavelrowLive, ASecondLaunchShowsTheFirstOnesWindowAndEnds)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    const xcb_window_t window = windows.mainWindow()->id;
+    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }, 20000))
+        << "the shown window is not the active one";
 
     // Closing the window leaves the program running in the tray.
+    windows.close(*windows.mainWindow());
+    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }, 20000));
+    EXPECT_FALSE(first.ended(1000));
+    EXPECT_TRUE(windows.trayIcon());
+
+    // A later launch shows the window again.
+    Program third(home.path());
+    ASSERT_TRUE(third.started());
+    ASSERT_TRUE(third.ended());
+    EXPECT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+
     first.terminate();
     ASSERT_TRUE(first.ended());
     EXPECT_EQ(first.exitCode(), 0);
