@@ -33,11 +33,11 @@
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
+#include "benchmarks/support/ProcessMemory.h"
 #include "benchmarks/support/Table.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -62,14 +62,6 @@ int rounds()
     return wanted > 0 ? wanted : 3;
 }
 
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QSize windowSize()
 {
     const QList<QByteArray> parts = qgetenv("TAVELROW_BENCH_WINDOW").split('x');
@@ -78,22 +70,15 @@ QSize windowSize()
     return QSize(1600, 1000);
 }
 
-qint64 statusKiB(const char *key)
+// The value below which the share `p` of the values lie; 0 when there are none.
+double percentile(std::vector<double> values, double p)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = size_t(std::clamp(p * double(values.size() - 1) + 0.5, 0.0,
+                                           double(values.size() - 1)));
+    return values[index];
 }
 
 template <typename F>
@@ -106,8 +91,7 @@ double medianMs(int rounds, F &&work)
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return percentile(std::move(times), 0.5);
 }
 
 // The plain operations a click cannot do without, timed on this machine now.
@@ -159,14 +143,6 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = size_t(std::clamp(p * double(values.size() - 1) + 0.5, 0.0,
-                                           double(values.size() - 1)));
-    return values[index];
 }
 
 void ClickToStep(benchmark::State &state)
@@ -225,8 +201,8 @@ void ClickToStep(benchmark::State &state)
     int roundsRun = 0;
     for (auto _ : state) {
         ++roundsRun;
-        const bool peakMeasurable = resetPeak();
-        const qint64 idleKiB = statusKiB("VmRSS:");
+        const bool peakMeasurable = bench::resetPeak();
+        const qint64 idleKiB = bench::statusKiB("VmRSS:");
         QElapsedTimer clock;
         clock.start();
         std::vector<qint64> sent(clickCount, -1);
@@ -284,9 +260,9 @@ void ClickToStep(benchmark::State &state)
             }
         }
 
-        const double median = latencies.empty() ? 0 : percentile(latencies, 0.5);
-        const double p95 = latencies.empty() ? 0 : percentile(latencies, 0.95);
-        const qint64 peakKiB = statusKiB("VmHWM:");
+        const double median = percentile(latencies, 0.5);
+        const double p95 = percentile(latencies, 0.95);
+        const qint64 peakKiB = bench::statusKiB("VmHWM:");
         const double pictureMiB = double(size.width()) * size.height() * 4 / (1 << 20);
         state.counters["median_ms"] = median;
         state.counters["p95_ms"] = p95;
@@ -317,8 +293,8 @@ void ClickToStep(benchmark::State &state)
                               .arg(size.width())
                               .arg(size.height())
                               .arg(QThread::idealThreadCount());
-    const double p50 = medianOf(medians);
-    const double p95 = medianOf(p95s);
+    const double p50 = percentile(medians, 0.5);
+    const double p95 = percentile(p95s, 0.5);
     const QString floors = QStringLiteral("floor %1 one thread, %2 all cores")
                                .arg(bench::ms(floor.oneThread()), bench::ms(floor.allCores()));
     bench::tableRow(QStringLiteral("click to step p50 (%1)").arg(where),

@@ -38,6 +38,8 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include "benchmarks/support/ProcessMemory.h"
+#include "benchmarks/support/Runner.h"
 #include "benchmarks/support/Screenshot.h"
 #include "benchmarks/support/Table.h"
 
@@ -157,55 +159,16 @@ void BM_Export(benchmark::State &state, const QString &format)
         exports().value(format)();
 }
 
-// Keeps the medians so the ratios can be printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    QMap<QString, double> medians;
-
-    // The median of the benchmark whose name starts with `prefix`.
-    double median(const QString &prefix) const
-    {
-        for (auto it = medians.begin(); it != medians.end(); ++it) {
-            if (it.key().startsWith(prefix))
-                return it.value();
-        }
-        return 0;
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Peak resident memory of one export beyond what was resident before it, in
 // KiB; -1 when the kernel does not let the peak be reset.
 qint64 peakKiB(const std::function<void()> &run)
 {
     malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    if (!bench::resetPeak())
         return -1;
-    clear.close();
-    const qint64 before = statusKiB("VmRSS:");
+    const qint64 before = bench::statusKiB("VmRSS:");
     run();
-    return statusKiB("VmHWM:") - before;
+    return bench::statusKiB("VmHWM:") - before;
 }
 
 } // namespace
@@ -233,15 +196,8 @@ int main(int argc, char **argv)
             ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    // Repetitions take turns, so a busy spell slows all alike.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::MedianReporter reporter;
+    bench::runInterleaved(argc, argv, reporter);
 
     // What the pictures weigh as an export writes them.
     encodedBytes = 0;

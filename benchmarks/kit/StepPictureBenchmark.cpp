@@ -14,10 +14,8 @@
 #include "TavelrowKit/StepRenderer.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMap>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QThread>
@@ -28,6 +26,8 @@
 #include <cstdio>
 #include <vector>
 #include <malloc.h>
+#include "benchmarks/support/ProcessMemory.h"
+#include "benchmarks/support/Runner.h"
 #include "benchmarks/support/Screenshot.h"
 #include "benchmarks/support/Table.h"
 
@@ -101,49 +101,19 @@ BENCHMARK(BM_FloorEncode)->Args({2400, 1500})->Args({1200, 750})
 BENCHMARK(BM_PlainPngSave)->Args({2400, 1500})->Args({1200, 750})
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps the medians so the ratio can be printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    QMap<QString, double> medians;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[QString::fromStdString(run.run_name.function_name + "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Peak resident memory of one call beyond what was resident before it
 // (input included there); the output is counted in the peak, so it is
 // reported beside it.
 template<typename F>
 void printPeak(const char *what, const QImage &picture, F call)
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+    if (!bench::resetPeak()) {
         std::printf("%s: peak memory not measurable here\n", what);
         return;
     }
-    clear.close();
-    const qint64 before = statusKiB("VmRSS:");
+    const qint64 before = bench::statusKiB("VmRSS:");
     const QByteArray out = call(picture);
-    const qint64 peak = statusKiB("VmHWM:");
+    const qint64 peak = bench::statusKiB("VmHWM:");
     const double pictureMiB = double(picture.sizeInBytes()) / (1 << 20);
     std::printf("%-22s picture %.1f MiB, PNG %.2f MiB, peak beyond input %.1f MiB"
                 " (%.2f picture sizes beyond input and output)\n",
@@ -167,21 +137,13 @@ int main(int argc, char **argv)
     printPeak("plain save 2400:", large, plainSave);
     printPeak("render+encode 2400:", large, renderAndEncode);
 
-    // Repetitions of the compared benchmarks take turns, so a busy machine
-    // slows both alike instead of whichever ran during the busy spell.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::MedianReporter reporter;
+    bench::runInterleaved(argc, argv, reporter);
 
     for (const char *size : {"2400/1500", "1200/750"}) {
-        const double marked = reporter.medians.value(QStringLiteral("BM_RenderAndEncode/%1").arg(size));
-        const double floor = reporter.medians.value(QStringLiteral("BM_FloorEncode/%1").arg(size));
-        const double qt = reporter.medians.value(QStringLiteral("BM_PlainPngSave/%1").arg(size));
+        const double marked = reporter.median(QStringLiteral("BM_RenderAndEncode/%1/").arg(size));
+        const double floor = reporter.median(QStringLiteral("BM_FloorEncode/%1/").arg(size));
+        const double qt = reporter.median(QStringLiteral("BM_PlainPngSave/%1/").arg(size));
         const QStringList wh = QString::fromLatin1(size).split('/');
         const QImage picture = makeScreenshot(wh[0].toInt(), wh[1].toInt());
         const double ours = double(renderAndEncode(picture).size());

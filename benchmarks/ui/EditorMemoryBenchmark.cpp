@@ -15,12 +15,12 @@
 #include "Tavelrow/ui/EditorView.h"
 #include "Tavelrow/ui/StepList.h"
 #include "Tavelrow/ui/StepListModel.h"
+#include "benchmarks/support/ProcessMemory.h"
 #include "benchmarks/support/Screenshot.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -34,26 +34,10 @@ namespace {
 constexpr int stepCount = 200;
 constexpr int distinctPictures = 10;
 
-// Resident and peak resident memory of this process, in MiB.
-std::pair<double, double> residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {0, 0};
-    double rss = 0, peak = 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() >= 2 && parts[0] == "VmRSS:")
-            rss = parts[1].toDouble() / 1024;
-        if (parts.size() >= 2 && parts[0] == "VmHWM:")
-            peak = parts[1].toDouble() / 1024;
-    }
-    return {rss, peak};
-}
-
 void report(const char *phase)
 {
-    const auto [rss, peak] = residentMiB();
+    const double rss = double(bench::statusKiB("VmRSS:")) / 1024;
+    const double peak = double(bench::statusKiB("VmHWM:")) / 1024;
     std::printf("%-44s RSS %7.1f MiB   peak %7.1f MiB\n", phase, rss, peak);
 }
 
