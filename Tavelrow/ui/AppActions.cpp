@@ -40,12 +40,7 @@ AppActions::AppActions(AppModel &model, QObject *parent)
     followRecordingState();
     connect(&model, &AppModel::isRecordingChanged, this, &AppActions::followRecordingState);
 
-    connect(toggleRecording, &QAction::triggered, this, [this] {
-        if (m_model.isRecording())
-            m_model.stopRecording();
-        else
-            m_model.startRecording();
-    });
+    connect(toggleRecording, &QAction::triggered, &model, &AppModel::toggleRecording);
     connect(openMain, &QAction::triggered, this, [] { openMainWindow(); });
     connect(openSetup, &QAction::triggered, this, [this] {
         m_model.setPane(Pane::setup());

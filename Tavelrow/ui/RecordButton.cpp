@@ -43,21 +43,15 @@ RecordButton::RecordButton(AppModel &model, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, &RecordButton::toggleRecording);
+    // Stops a live recording, else starts one, as the model stands at the
+    // moment of the click.
+    connect(this, &QAbstractButton::clicked, &m_model, &AppModel::toggleRecording);
     connect(&m_model, &AppModel::isRecordingChanged, this, &RecordButton::refresh);
     connect(&m_model, &AppModel::configChanged, this, &RecordButton::refresh);
     // The live step count.
     connect(&m_model, &AppModel::recordingsChanged, this, &RecordButton::refresh);
     connect(&m_model, &AppModel::liveIDChanged, this, &RecordButton::refresh);
     refresh();
-}
-
-void RecordButton::toggleRecording()
-{
-    if (m_model.isRecording())
-        m_model.stopRecording();
-    else
-        m_model.startRecording();
 }
 
 QString RecordButton::titleText(bool recording)

@@ -17,10 +17,6 @@ class RecordButton : public QAbstractButton {
 public:
     explicit RecordButton(AppModel &model, QWidget *parent = nullptr);
 
-    // The button's action: stops a live recording, else starts one, as the
-    // model stands at the moment of the click.
-    void toggleRecording();
-
     static QString titleText(bool recording);
     // While recording the steps so far ("1 step so far", "0 steps so far"),
     // else the recording shortcut as a Linux user reads it.
