@@ -1,7 +1,6 @@
 #include "Tavelrow/ui/EditorView.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/Chip.h"
 #include "Tavelrow/ui/EditorTexts.h"
 #include "Tavelrow/ui/EmptyState.h"
 #include "Tavelrow/ui/StepDetail.h"
@@ -89,10 +88,7 @@ QWidget *EditorView::buildHeader()
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_model.renameRecording(m_recordingID, text); });
     titleAndChips->addWidget(m_title);
-    m_chipRow = new QHBoxLayout;
-    m_chipRow->setSpacing(6);
-    m_chipRow->addStretch(1);
-    titleAndChips->addLayout(m_chipRow);
+    titleAndChips->addLayout(m_chips.layout());
     row->addLayout(titleAndChips, 1);
 
     m_export = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up")),
@@ -166,12 +162,7 @@ void EditorView::showChips()
     const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID);
     const Recording shown = recording.value_or(Recording());
     const QColor secondary = Style::secondaryText(palette());
-    struct ChipValue {
-        QString text;
-        QString symbol;
-        QColor tint;
-    };
-    QList<ChipValue> chips;
+    QList<ChipRow::Value> chips;
     if (m_model.liveID() == m_recordingID)
         chips.append(
             {QStringLiteral("Recording"), QStringLiteral("record.circle.fill"), Style::red()});
@@ -179,23 +170,15 @@ void EditorView::showChips()
     for (const QString &name : EditorTexts::appNames(shown))
         chips.append({name, QStringLiteral("macwindow"), secondary});
     chips.append({EditorTexts::createdText(shown.created), QStringLiteral("calendar"), secondary});
+    m_chips.show(chips);
+}
 
+QStringList EditorView::chipTexts() const
+{
     QStringList texts;
-    for (const ChipValue &chip : chips)
+    for (const ChipRow::Value &chip : m_chips.values())
         texts.append(chip.text);
-    if (texts == m_chipTexts)
-        return;
-    m_chipTexts = texts;
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    int position = 0;
-    for (const ChipValue &chip : chips) {
-        auto *shownChip = new Chip(chip.text, chip.symbol, chip.tint, this);
-        m_chipRow->insertWidget(position++, shownChip);
-        // A layout shows a new child only later; show it with the rest now.
-        shownChip->show();
-        m_chips.append(shownChip);
-    }
+    return texts;
 }
 
 void EditorView::showSelection()
@@ -213,11 +196,9 @@ void EditorView::showSelection()
 void EditorView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // The chips are made again in the new colours.
-        m_chipTexts.clear();
+    // The chips take the new palette's colours.
+    if (event->type() == QEvent::PaletteChange)
         showChips();
-    }
 }
 
 QString EditorView::bodyPage() const

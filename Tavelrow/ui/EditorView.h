@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Tavelrow/ui/ChipRow.h"
 #include "TavelrowKit/ExportFormat.h"
 
 #include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
-class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -43,7 +43,7 @@ public:
     QString bodyPage() const;
     QString detailPage() const;
     // The chips' texts, in order.
-    QStringList chipTexts() const { return m_chipTexts; }
+    QStringList chipTexts() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -59,9 +59,7 @@ private:
     QUuid m_recordingID;
 
     QLineEdit *m_title = nullptr;
-    QHBoxLayout *m_chipRow = nullptr;
-    QList<QWidget *> m_chips;
-    QStringList m_chipTexts;
+    ChipRow m_chips;
     QPushButton *m_export = nullptr;
     QMenu *m_exportMenu = nullptr;
     QStackedWidget *m_body = nullptr;

@@ -3,7 +3,6 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/AnnotatedPicture.h"
 #include "Tavelrow/ui/Card.h"
-#include "Tavelrow/ui/Chip.h"
 #include "Tavelrow/ui/EditorTexts.h"
 #include "Tavelrow/ui/GrowingTextEdit.h"
 #include "Tavelrow/ui/Style.h"
@@ -107,8 +106,7 @@ void StepDetail::applyColours()
     m_reset->setPalette(link);
     for (QWidget *card : {m_typingCard, m_noPictureCard})
         static_cast<Card *>(card)->setTint(Style::secondaryText(colours));
-    // The chips are made again in the new colours.
-    m_chipTexts.clear();
+    // The chips take the new colours.
     refresh();
 }
 
@@ -141,14 +139,10 @@ void StepDetail::buildHeader(QWidget *content)
     header->addWidget(m_delete);
     // The chips get a line of their own: next to the position and the
     // buttons a narrow detail column would elide them to a letter or two.
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(6);
-    chips->addStretch(1);
-    m_chipRow = chips;
     auto *top = new QVBoxLayout;
     top->setSpacing(8);
     top->addLayout(header);
-    top->addLayout(chips);
+    top->addLayout(m_chips.layout());
     static_cast<QVBoxLayout *>(content->layout())->addLayout(top);
 }
 
@@ -296,32 +290,20 @@ void StepDetail::showStep(const QUuid &stepID)
 void StepDetail::showChips(const Step &step)
 {
     const QColor secondary = Style::secondaryText(palette());
-    struct ChipValue {
-        QString text;
-        QString symbol;
-        QColor tint;
-    };
-    QList<ChipValue> chips{{label(step.kind), symbolName(step.kind), Style::accent(palette())}};
+    QList<ChipRow::Value> chips{
+        {label(step.kind), symbolName(step.kind), Style::accent(palette())}};
     if (!step.appName.isEmpty())
         chips.append({step.appName, QStringLiteral("macwindow"), secondary});
     chips.append({EditorTexts::stepTimeText(step.date), QStringLiteral("clock"), secondary});
+    m_chips.show(chips);
+}
 
+QStringList StepDetail::chipTexts() const
+{
     QStringList texts;
-    for (const ChipValue &chip : chips)
+    for (const ChipRow::Value &chip : m_chips.values())
         texts.append(chip.symbol + QLatin1Char('\n') + chip.text);
-    if (texts == m_chipTexts)
-        return;
-    m_chipTexts = texts;
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    int position = 0;
-    for (const ChipValue &chip : chips) {
-        auto *shown = new Chip(chip.text, chip.symbol, chip.tint, widget());
-        m_chipRow->insertWidget(position++, shown);
-        // A layout shows a new child only later; show it with the rest now.
-        shown->show();
-        m_chips.append(shown);
-    }
+    return texts;
 }
 
 void StepDetail::refresh()

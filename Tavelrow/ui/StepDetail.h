@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavelrow/ui/ChipRow.h"
 #include "TavelrowKit/Recording.h"
 
 #include <QImage>
@@ -8,7 +9,6 @@
 
 #include <optional>
 
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -63,7 +63,7 @@ public:
     QPushButton *removeAllBoxesButton() const { return m_removeAll; }
     QWidget *picture() const { return m_picture; }
     // The texts of the chips beside the step's position, in order.
-    QStringList chipTexts() const { return m_chipTexts; }
+    QStringList chipTexts() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -87,9 +87,7 @@ private:
     QUuid m_stepID;
 
     QLabel *m_position = nullptr;
-    QHBoxLayout *m_chipRow = nullptr;
-    QStringList m_chipTexts;
-    QList<QWidget *> m_chips;
+    ChipRow m_chips;
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
     QToolButton *m_delete = nullptr;
