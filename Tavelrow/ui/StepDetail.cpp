@@ -69,6 +69,7 @@ StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *paren
     : QScrollArea(parent)
     , m_model(model)
     , m_recordingID(recordingID)
+    , m_clock([&model] { return model.now(); })
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -90,12 +91,6 @@ StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *paren
     applyColours();
     connect(&m_model, &AppModel::recordingsChanged, this, &StepDetail::refresh);
     connect(&m_model, &AppModel::drawingChanged, this, &StepDetail::refresh);
-}
-
-Clock StepDetail::clock() const
-{
-    AppModel *model = &m_model;
-    return [model] { return model->now(); };
 }
 
 void StepDetail::applyColours()
@@ -354,10 +349,9 @@ void StepDetail::refresh()
 
 void StepDetail::setCaption(const QString &text)
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.setCaption(id, text, now); });
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) {
+        recording.setCaption(m_stepID, text, m_clock);
+    });
     // A blank caption brings the written one back; when it was already the
     // written one nothing changed and no signal came, so show it here too,
     // selected so that typing replaces it.
@@ -368,26 +362,20 @@ void StepDetail::setCaption(const QString &text)
 
 void StepDetail::resetCaption()
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.resetCaption(id, now); });
+    m_model.updateRecording(
+        m_recordingID, [&](Recording &recording) { recording.resetCaption(m_stepID, m_clock); });
 }
 
 void StepDetail::setNote(const QString &text)
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.setNote(id, text, now); });
+    m_model.updateRecording(
+        m_recordingID, [&](Recording &recording) { recording.setNote(m_stepID, text, m_clock); });
 }
 
 void StepDetail::moveStep(int delta)
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.moveStep(id, delta, now); });
+    m_model.updateRecording(
+        m_recordingID, [&](Recording &recording) { recording.moveStep(m_stepID, delta, m_clock); });
 }
 
 void StepDetail::deleteStep()
@@ -402,26 +390,21 @@ void StepDetail::setDrawing(bool on)
 
 void StepDetail::clearBoxes()
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.clearRedactions(id, now); });
+    m_model.updateRecording(
+        m_recordingID, [&](Recording &recording) { recording.clearRedactions(m_stepID, m_clock); });
 }
 
 void StepDetail::addBox(const NormRect &rect)
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
-    m_model.updateRecording(m_recordingID,
-                            [&](Recording &recording) { recording.addRedaction(id, rect, now); });
+    m_model.updateRecording(m_recordingID, [&](Recording &recording) {
+        recording.addRedaction(m_stepID, rect, m_clock);
+    });
 }
 
 void StepDetail::removeBox(const QUuid &redactionID)
 {
-    const QUuid id = m_stepID;
-    const Clock now = clock();
     m_model.updateRecording(m_recordingID, [&](Recording &recording) {
-        recording.removeRedaction(id, redactionID, now);
+        recording.removeRedaction(m_stepID, redactionID, m_clock);
     });
 }
 

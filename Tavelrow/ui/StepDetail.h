@@ -80,11 +80,12 @@ private:
     // The picture widget and how it is told what to show.
     QWidget *makePicture(QWidget *parent);
     void showPicture(const QImage &image, const Step &step, bool drawing);
-    Clock clock() const;
 
     AppModel &m_model;
     QUuid m_recordingID;
     QUuid m_stepID;
+    // The model's time, for the edits that date the recording.
+    Clock m_clock;
 
     QLabel *m_position = nullptr;
     ChipRow m_chips;
