@@ -4,10 +4,8 @@
 #include <QEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +31,10 @@ GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget *parent)
     fitHeight();
 }
 
-bool GrowingTextEdit::showText(const QString &text)
+void GrowingTextEdit::showText(const QString &text)
 {
     if (toPlainText() == text)
-        return false;
+        return;
     const int position = textCursor().position();
     {
         QScopedValueRollback guard(m_showing, true);
@@ -45,15 +43,6 @@ bool GrowingTextEdit::showText(const QString &text)
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::min(position, int(toPlainText().size())));
     setTextCursor(cursor);
-    return true;
-}
-
-int GrowingTextEdit::shownLines() const
-{
-    int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
-    return std::clamp(lines, m_minLines, m_maxLines);
 }
 
 void GrowingTextEdit::fitHeight()

@@ -19,13 +19,7 @@ public:
     // Shows `text` unless the field already holds it, so the user's cursor
     // and undo history stay while the model echoes what was typed. When it
     // does change, the cursor stays at its offset (or the end, when shorter).
-    // Returns whether the text changed.
-    bool showText(const QString &text);
-
-    int minLines() const { return m_minLines; }
-    int maxLines() const { return m_maxLines; }
-    // The lines the field is tall enough for now.
-    int shownLines() const;
+    void showText(const QString &text);
 
 signals:
     // The user changed the text.
