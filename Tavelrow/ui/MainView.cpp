@@ -16,25 +16,6 @@
 
 namespace tavelrow {
 
-namespace {
-
-QWidget *makeEditorPage(AppModel &model, const QUuid &id)
-{
-    return new EditorView(model, id);
-}
-
-QWidget *makeSetupPage(AppModel &model)
-{
-    return new SetupPage(model);
-}
-
-QWidget *makeHelpPage(AppModel &model)
-{
-    return new HelpPage(model);
-}
-
-} // namespace
-
 MainView::MainView(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -119,13 +100,13 @@ QWidget *MainView::makePage(const Shown &shown)
 {
     switch (shown.kind) {
     case Shown::Kind::editor:
-        return makeEditorPage(m_model, shown.recordingID);
+        return new EditorView(m_model, shown.recordingID);
     case Shown::Kind::emptyEditor:
         return new EmptyEditor;
     case Shown::Kind::setup:
-        return new PageScroller(makeSetupPage(m_model));
+        return new PageScroller(new SetupPage(m_model));
     case Shown::Kind::help:
-        return new PageScroller(makeHelpPage(m_model));
+        return new PageScroller(new HelpPage(m_model));
     }
     return new EmptyEditor;
 }

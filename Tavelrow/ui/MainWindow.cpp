@@ -1,6 +1,5 @@
 #include "Tavelrow/ui/MainWindow.h"
 
-#include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/AppActions.h"
 #include "Tavelrow/ui/AppMenus.h"
 #include "Tavelrow/ui/MainView.h"
@@ -8,7 +7,8 @@
 namespace tavelrow {
 
 MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
-    : QMainWindow(parent), m_model(model), m_actions(actions)
+    : QMainWindow(parent)
+    , m_actions(actions)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tavelrow"));
@@ -16,13 +16,8 @@ MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
     // The window's own shortcuts for the shared commands; the menu bar shows
     // them too once it is installed.
     addActions({actions.toggleRecording, actions.openMain, actions.openSetup, actions.quit});
-    setCentralWidget(makeContent());
+    setCentralWidget(new MainView(model, this));
     new AppMenus(model, actions, this);
-}
-
-QWidget *MainWindow::makeContent()
-{
-    return new MainView(m_model, this);
 }
 
 QSize MainWindow::firstSize(const QRect &availableScreen)

@@ -25,9 +25,6 @@ public:
     static QSize firstSize(const QRect &availableScreen);
 
 private:
-    QWidget *makeContent();
-
-    AppModel &m_model;
     AppActions &m_actions;
 };
 
