@@ -147,7 +147,6 @@ SetupPage::SetupPage(AppModel &model, QWidget *parent)
     connect(&m_model, &AppModel::recordingsChanged, this, &SetupPage::refreshSizeLine);
     refreshPermissions();
     refreshSettings();
-    refreshSizeLine();
 }
 
 bool SetupPage::isWaylandSession()
@@ -415,7 +414,11 @@ QString SetupPage::sizeLineText() const
 
 void SetupPage::refreshSizeLine()
 {
-    setTextIfDifferent(m_sizeLine, sizeLineText());
+    // Walks every recording's folder, and recordings change with every step
+    // and every edit: only a page on screen does it, and reads the folders
+    // again when it shows.
+    if (isVisible())
+        setTextIfDifferent(m_sizeLine, sizeLineText());
 }
 
 void SetupPage::allowAccessibility()

@@ -227,6 +227,8 @@ TEST_F(SetupPageTest, SizeLineCountsRecordingsAndTheirFolders)
 {
     EXPECT_EQ(page().sizeLineText(), "0 recordings · 0 bytes");
 
+    window().show();
+    EXPECT_EQ(page().sizeLine()->text(), "0 recordings · 0 bytes");
     Recording recording = makeRecording(1);
     ASSERT_NO_THROW(disk().save(recording));
     writeFile(disk().folderPath(recording.id) + "/extra.bin", QByteArray(5000, 'x'));
@@ -234,6 +236,13 @@ TEST_F(SetupPageTest, SizeLineCountsRecordingsAndTheirFolders)
     const QString line = page().sizeLine()->text();
     EXPECT_TRUE(line.startsWith("2 recordings · ")) << qPrintable(line);
     EXPECT_TRUE(line.endsWith(" kB")) << qPrintable(line);
+
+    // A hidden page reads no folder until it shows again.
+    window().hide();
+    model().setRecordings({});
+    EXPECT_EQ(page().sizeLine()->text(), line);
+    window().show();
+    EXPECT_EQ(page().sizeLine()->text(), "0 recordings · 0 bytes");
 }
 
 TEST_F(SetupPageTest, RevealButtonShowsTheRecordingsFolder)
