@@ -2,10 +2,9 @@
 
 #include "Tavelrow/ui/AppTexts.h"
 #include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/Symbols.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
-#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -55,10 +54,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     layout->setSpacing(8);
 
     auto *icon = new QLabel(this);
-    QIcon appIcon = QApplication::windowIcon();
-    if (appIcon.isNull())
-        appIcon = QIcon(QStringLiteral(":/tavelrow/app/tavelrow.svg"));
-    icon->setPixmap(appIcon.pixmap(64, 64));
+    icon->setPixmap(Symbols::appIcon().pixmap(64, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
 

@@ -12,12 +12,10 @@
 #include "Tavelrow/ui/SymbolView.h"
 #include "Tavelrow/ui/Symbols.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -169,10 +167,7 @@ QWidget *SetupPage::makeHeader()
     row->setSpacing(16);
 
     auto *icon = new QLabel(header);
-    QIcon appIcon = QApplication::windowIcon();
-    if (appIcon.isNull())
-        appIcon = QIcon(QStringLiteral(":/tavelrow/app/tavelrow.svg"));
-    icon->setPixmap(appIcon.pixmap(64, 64));
+    icon->setPixmap(Symbols::appIcon().pixmap(64, 64));
     icon->setFixedSize(64, 64);
     icon->setAccessibleName(QString());
     row->addWidget(icon, 0, Qt::AlignVCenter);

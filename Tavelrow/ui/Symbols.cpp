@@ -196,4 +196,9 @@ QPixmap pixmap(const QString &symbolName, int size, const QColor &tint, qreal de
     return result;
 }
 
+QIcon appIcon()
+{
+    return QIcon(QStringLiteral(":/tavelrow/app/tavelrow.svg"));
+}
+
 } // namespace tavelrow::Symbols

@@ -41,4 +41,7 @@ QString resourcePath(const QString &symbolName);
 // True when the symbol has a bundled SVG.
 bool isBundled(const QString &symbolName);
 
+// The program's own icon (the window icon, the About box, the Setup page).
+QIcon appIcon();
+
 } // namespace tavelrow::Symbols

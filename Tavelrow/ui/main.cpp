@@ -11,6 +11,7 @@
 #include "Tavelrow/ui/MainWindowOpener.h"
 #include "Tavelrow/ui/MoreAppsWindow.h"
 #include "Tavelrow/ui/SingleInstance.h"
+#include "Tavelrow/ui/Symbols.h"
 #include "Tavelrow/ui/TrayIcon.h"
 #include "Tavelrow/ui/TrayMenu.h"
 #include "Tavelrow/ui/Updater.h"
@@ -18,7 +19,6 @@
 #include "platform/x11/SessionPermissions.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral(TAVELROW_DISPLAY_NAME));
     QApplication::setApplicationVersion(QStringLiteral(TAVELROW_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TAVELROW_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavelrow/app/tavelrow.svg")));
+    QApplication::setWindowIcon(Symbols::appIcon());
     // Closing the window never ends the program, nor a live recording.
     QApplication::setQuitOnLastWindowClosed(false);
 
