@@ -158,6 +158,10 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (selected)
         secondary.setAlphaF(0.8f);
 
+    // Thumbnails are made for the pixel ratio the list is painted at, so
+    // they stay sharp on a high-density screen.
+    if (auto *steps = qobject_cast<StepListModel *>(m_view ? m_view->model() : nullptr))
+        steps->thumbnails().setPixelRatio(painter->device()->devicePixelRatioF());
     const QVariant picture = index.data(StepListModel::ThumbnailRole);
     const QImage thumbnail = picture.value<QImage>();
     const QSize thumbnailSize =

@@ -6,7 +6,9 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 namespace tavelrow::testing {
 namespace {
@@ -224,6 +226,34 @@ TEST_F(StepListTest, StepsArrivingAtTheEndKeepTheSelectionAndTheScroll)
     EXPECT_EQ(selectedRow(), 20);
     EXPECT_EQ(model().selectedStep(), recording.steps[20].id);
     EXPECT_EQ(m_list->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(StepListTest, ThumbnailsAreMadeAtThePixelRatioTheListIsPaintedAt)
+{
+    const Recording recording =
+        addRecording({{QStringLiteral("Step"), StepKind::click, true}}, QSize(500, 250));
+    open(recording);
+    const QModelIndex row = m_steps->index(0);
+    const QImage plain = row.data(StepListModel::ThumbnailRole).value<QImage>();
+    ASSERT_FALSE(plain.isNull());
+
+    // A row painted on a device of twice the density, as on a high-density
+    // screen, gets a thumbnail of twice the pixels at the same shown size.
+    QImage dense(QSize(310, 200) * 2, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.initFrom(m_list->viewport());
+    option.rect = QRect(QPoint(0, 0), m_list->visualRect(row).size());
+    {
+        QPainter painter(&dense);
+        m_list->itemDelegate()->paint(&painter, option, row);
+    }
+    const QImage sharp = row.data(StepListModel::ThumbnailRole).value<QImage>();
+    ASSERT_FALSE(sharp.isNull());
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharp.size(), plain.size() * 2);
+    EXPECT_EQ(sharp.deviceIndependentSize(), plain.deviceIndependentSize());
 }
 
 TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
