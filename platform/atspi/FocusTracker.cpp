@@ -1,7 +1,5 @@
 #include "platform/atspi/FocusTracker.h"
 
-#include "platform/atspi/AtSpiSession.h"
-
 #include <atspi/atspi.h>
 
 namespace tavelrow {
@@ -11,36 +9,23 @@ constexpr const char *focusEvent = "object:state-changed:focused";
 }
 
 FocusTracker::FocusTracker()
+    : m_listener(focusEvent, [this](const AtspiEvent &event) { heard(event); })
 {
-    if (!AtSpiSession::ensureStarted())
-        return;
-    m_listener = atspi_event_listener_new(&FocusTracker::onEvent, this, nullptr);
-    GError *error = nullptr;
-    if (!atspi_event_listener_register(m_listener, focusEvent, &error))
-        g_clear_error(&error);
 }
 
 FocusTracker::~FocusTracker()
 {
-    if (m_listener) {
-        GError *error = nullptr;
-        if (!atspi_event_listener_deregister(m_listener, focusEvent, &error))
-            g_clear_error(&error);
-        g_object_unref(m_listener);
-    }
     set(nullptr);
 }
 
-void FocusTracker::onEvent(AtspiEvent *event, void *self)
+void FocusTracker::heard(const AtspiEvent &event)
 {
-    auto *tracker = static_cast<FocusTracker *>(self);
-    if (event->source) {
-        if (event->detail1)
-            tracker->set(event->source);
-        else if (event->source == tracker->m_current)
-            tracker->set(nullptr);
-    }
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
+    if (!event.source)
+        return;
+    if (event.detail1)
+        set(event.source);
+    else if (event.source == m_current)
+        set(nullptr);
 }
 
 void FocusTracker::set(AtspiAccessible *element)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/atspi/EventListener.h"
+
 typedef struct _AtspiAccessible AtspiAccessible;
-typedef struct _AtspiEvent AtspiEvent;
-typedef struct _AtspiEventListener AtspiEventListener;
 
 namespace tavelrow {
 
@@ -21,11 +21,11 @@ public:
     AtspiAccessible *current() const;
 
 private:
-    static void onEvent(AtspiEvent *event, void *self);
+    void heard(const AtspiEvent &event);
     void set(AtspiAccessible *element);
 
-    AtspiEventListener *m_listener = nullptr;
     AtspiAccessible *m_current = nullptr;
+    EventListener m_listener;
 };
 
 } // namespace tavelrow

@@ -1,7 +1,6 @@
 #include "platform/atspi/TextChangeWatcher.h"
 
 #include "platform/atspi/AXNode.h"
-#include "platform/atspi/AtSpiSession.h"
 
 #include <atspi/atspi.h>
 
@@ -13,54 +12,37 @@ constexpr const char *textEvent = "object:text-changed";
 } // namespace
 
 TextChangeWatcher::TextChangeWatcher()
+    : m_listener(textEvent, [this](const AtspiEvent &event) { heard(event); })
 {
-    if (!AtSpiSession::ensureStarted())
+}
+
+void TextChangeWatcher::heard(const AtspiEvent &event)
+{
+    AtspiAccessible *source = event.source;
+    if (!source)
         return;
-    m_listener = atspi_event_listener_new(&TextChangeWatcher::onEvent, this, nullptr);
-    GError *error = nullptr;
-    if (!atspi_event_listener_register(m_listener, textEvent, &error))
-        g_clear_error(&error);
-}
-
-TextChangeWatcher::~TextChangeWatcher()
-{
-    if (m_listener) {
+    const AtspiObject *object = ATSPI_OBJECT(source);
+    const QByteArray bus =
+        object->app && object->app->bus_name ? QByteArray(object->app->bus_name) : QByteArray();
+    auto it = m_pids.constFind(bus);
+    if (it == m_pids.constEnd()) {
+        // Answered by the bus, not by the application.
         GError *error = nullptr;
-        if (!atspi_event_listener_deregister(m_listener, textEvent, &error))
+        const guint pid = atspi_accessible_get_process_id(source, &error);
+        if (error)
             g_clear_error(&error);
-        g_object_unref(m_listener);
+        else if (pid > 0)
+            it = m_pids.insert(bus, qint32(pid));
     }
-}
-
-void TextChangeWatcher::onEvent(AtspiEvent *event, void *self)
-{
-    auto *watcher = static_cast<TextChangeWatcher *>(self);
-    if (AtspiAccessible *source = event->source) {
-        const AtspiObject *object = ATSPI_OBJECT(source);
-        const QByteArray bus =
-            object->app && object->app->bus_name ? QByteArray(object->app->bus_name) : QByteArray();
-        auto it = watcher->m_pids.constFind(bus);
-        if (it == watcher->m_pids.constEnd()) {
-            // Answered by the bus, not by the application.
-            GError *error = nullptr;
-            const guint pid = atspi_accessible_get_process_id(source, &error);
-            if (error)
-                g_clear_error(&error);
-            else if (pid > 0)
-                it = watcher->m_pids.insert(bus, qint32(pid));
-        }
-        if (it != watcher->m_pids.constEnd()) {
-            GError *error = nullptr;
-            AtspiAccessible *parent = atspi_accessible_get_parent(source, &error);
-            if (error)
-                g_clear_error(&error);
-            watcher->m_log.add(AXNode::elementHash(source),
-                               parent ? AXNode::elementHash(parent) : 0, *it);
-            if (parent)
-                g_object_unref(parent);
-        }
-    }
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
+    if (it == m_pids.constEnd())
+        return;
+    GError *error = nullptr;
+    AtspiAccessible *parent = atspi_accessible_get_parent(source, &error);
+    if (error)
+        g_clear_error(&error);
+    m_log.add(AXNode::elementHash(source), parent ? AXNode::elementHash(parent) : 0, *it);
+    if (parent)
+        g_object_unref(parent);
 }
 
 } // namespace tavelrow
