@@ -95,12 +95,7 @@ protected:
         if (!BrowserProcess::installed(GetParam()))
             GTEST_SKIP() << browserName(GetParam()).toStdString() << " is not installed";
         ASSERT_TRUE(keys.isValid());
-        recorder.configure(
-            2400, true,
-            [this](Step step, std::optional<QByteArray> png) {
-                delivered.push_back({std::move(step), std::move(png), std::nullopt});
-            },
-            [this](Date date) { delivered.push_back({std::nullopt, std::nullopt, date}); });
+        deliverInto(recorder, delivered, 2400, true);
         wm.emplace();
         browser = std::make_unique<BrowserProcess>(GetParam(), BrowserProcess::pages() + "/signin.html",
                                                    QRect(40, 40, 800, 600));

@@ -3,10 +3,11 @@
 // The step recorder against the real X server and accessibility bus, with a
 // target program as the other application; run under scripts/harness.
 
+#include "RecorderDeliveries.h"
 #include "Tavelrow/engine/StepRecorder.h"
+#include "platform/atspi/AXReader.h"
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/desktop/ScreenLockSecureInput.h"
-#include "platform/atspi/AXReader.h"
 #include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11StillCapture.h"
@@ -20,24 +21,13 @@ namespace tavelrow::live {
 
 using tavelrow::testing::SyntheticInput;
 
-struct Delivery {
-    std::optional<Step> step;
-    std::optional<QByteArray> png;
-    std::optional<Date> doubleClick;
-};
-
 class StepRecorderLive : public LiveTest {
 protected:
     void SetUp() override
     {
         LiveTest::SetUp();
         ASSERT_TRUE(keys.isValid());
-        recorder.configure(
-            2400, true,
-            [this](Step step, std::optional<QByteArray> png) {
-                delivered.push_back({std::move(step), std::move(png), std::nullopt});
-            },
-            [this](Date date) { delivered.push_back({std::nullopt, std::nullopt, date}); });
+        deliverInto(recorder, delivered, 2400, true);
         // Keyboard focus follows clicks only under a window manager.
         if (managed())
             wm.emplace();
@@ -84,14 +74,7 @@ protected:
         }));
     }
 
-    std::vector<Step> steps() const
-    {
-        std::vector<Step> out;
-        for (const Delivery &d : delivered)
-            if (d.step)
-                out.push_back(*d.step);
-        return out;
-    }
+    std::vector<Step> steps() const { return stepsOf(delivered); }
 
     std::optional<WindowManager> wm;
     std::unique_ptr<TargetProcess> target;

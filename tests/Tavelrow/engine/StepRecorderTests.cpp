@@ -1,3 +1,4 @@
+#include "RecorderDeliveries.h"
 #include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/Captions.h"
 #include "platform/InputModifiers.h"
@@ -20,14 +21,6 @@ constexpr qint32 ownPid = 500;
 constexpr qint32 editorPid = 4242;
 constexpr qint32 browserPid = 4343;
 constexpr int patience = 5000;
-
-// What reached the model, in order: a step with its picture, or the time of
-// a double click.
-struct Delivery {
-    std::optional<Step> step;
-    std::optional<QByteArray> png;
-    std::optional<Date> doubleClick;
-};
 
 ElementHit button(const QString &name, qint32 pid = editorPid, qint64 identity = 11)
 {
@@ -85,12 +78,7 @@ protected:
 
     void configure(int maxWidth = 2400, bool typing = true)
     {
-        recorder.configure(
-            maxWidth, typing,
-            [this](Step step, std::optional<QByteArray> png) {
-                delivered.push_back({std::move(step), std::move(png), std::nullopt});
-            },
-            [this](Date date) { delivered.push_back({std::nullopt, std::nullopt, date}); });
+        deliverInto(recorder, delivered, maxWidth, typing);
     }
 
     void click(QPoint at, int count = 1, MouseDown::Button b = MouseDown::Button::Left,
@@ -119,14 +107,7 @@ protected:
         return QTest::qWaitFor([&] { return drained; }, patience);
     }
 
-    std::vector<Step> steps() const
-    {
-        std::vector<Step> out;
-        for (const Delivery &d : delivered)
-            if (d.step)
-                out.push_back(*d.step);
-        return out;
-    }
+    std::vector<Step> steps() const { return stepsOf(delivered); }
 
     FakeGlobalInput input;
     FakeWindowLookup windows;
