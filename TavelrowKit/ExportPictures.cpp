@@ -142,9 +142,15 @@ struct ExportPictures::State {
             lock.lock();
             --working;
             measured(held, prepared);
-            readyBytes += bytesOf(prepared);
-            results[size_t(index)] = std::move(prepared);
-            states[size_t(index)] = Slot::ready;
+            if (index < nextToTake) {
+                // The exporter went past this step meanwhile: nobody will
+                // take it, so it holds neither memory nor room.
+                states[size_t(index)] = Slot::taken;
+            } else {
+                readyBytes += bytesOf(prepared);
+                results[size_t(index)] = std::move(prepared);
+                states[size_t(index)] = Slot::ready;
+            }
             changed.notify_all();
         }
         --helpers;
@@ -210,7 +216,8 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
     std::unique_lock lock(s.mutex);
     if (index < s.nextToTake || index >= qsizetype(s.states.size()))
         return {};
-    // Steps skipped by the caller are dropped, so the window moves on.
+    // Steps skipped by the caller are dropped, so the window moves on; those
+    // still being made are dropped by their helpers.
     for (qsizetype skipped = s.nextToTake; skipped < index; ++skipped) {
         if (s.states[size_t(skipped)] == State::Slot::ready) {
             s.readyBytes -= State::bytesOf(s.results[size_t(skipped)]);
@@ -218,6 +225,7 @@ ExportPictures::Prepared ExportPictures::take(qsizetype index)
             s.states[size_t(skipped)] = State::Slot::taken;
         }
     }
+    s.nextToTake = index;
     if (s.states[size_t(index)] == State::Slot::waiting) {
         // Nobody has started it: make it here. Steps before it that were
         // never started are not needed any more.

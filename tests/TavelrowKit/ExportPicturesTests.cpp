@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 using namespace tavelrow;
 using exportfixture::picture;
@@ -163,4 +167,58 @@ TEST(ExportPictures, PicturesHeldAtOnceStayWithinTheMemoryAllowed)
         QThread::msleep(3); // helpers run ahead as far as they may
         EXPECT_LE(*counting.loads, int(i) + 1 + 2) << "after step " << i;
     }
+}
+
+// A step skipped while a helper is still making its picture is dropped once
+// made: it holds no memory and no room in the budget for the rest of the
+// export, so helpers go on preparing the steps after it.
+TEST(ExportPictures, AStepSkippedWhileBeingMadeFreesItsRoom)
+{
+    Recording recording(QUuid::createUuid(), QStringLiteral("Skips"), Date::now());
+    for (int i = 0; i < 10; ++i)
+        recording.steps.append(Step(QUuid::createUuid(), StepKind::click, QString::number(i),
+                                    QString(), QStringLiteral("p.png"), NormPoint{0.5, 0.5}, {},
+                                    QStringLiteral("App"), std::nullopt, std::nullopt, Date::now(),
+                                    std::nullopt));
+    const QImage image = picture(49, 30);
+    QThread *const exporter = QThread::currentThread();
+    struct Loads {
+        std::mutex mutex;
+        QList<int> byHelpers;
+    };
+    const auto loads = std::make_shared<Loads>();
+    const PictureLoader loader = [=](const Step &step) -> std::optional<StoredPicture> {
+        {
+            std::lock_guard lock(loads->mutex);
+            if (QThread::currentThread() != exporter)
+                loads->byHelpers.append(step.caption.toInt());
+        }
+        // Step 2 is slow: still being made when the exporter skips it.
+        QThread::msleep(step.caption == QStringLiteral("1") ? 400 : 30);
+        return image;
+    };
+    const auto waitFor = [&](const std::function<bool(const Loads &)> &done) {
+        for (int waited = 0; waited < 3000; waited += 5) {
+            {
+                std::lock_guard lock(loads->mutex);
+                if (done(*loads))
+                    return true;
+            }
+            QThread::msleep(5);
+        }
+        return false;
+    };
+
+    // Room for one picture made or waiting beside the one the exporter holds.
+    ExportPictures pictures(recording.steps, loader, MarkStyle{}, ExportPictures::Output::picture,
+                            64, image.sizeInBytes() * 3 / 2);
+    ASSERT_GT(pictures.take(0).width, 0);
+    ASSERT_TRUE(waitFor([](const Loads &l) { return l.byHelpers.contains(1); }))
+        << "no helper started step 2";
+    ASSERT_GT(pictures.take(5).width, 0);
+    EXPECT_TRUE(waitFor([](const Loads &l) {
+        return std::any_of(l.byHelpers.begin(), l.byHelpers.end(), [](int i) { return i > 5; });
+    })) << "helpers stopped after the skipped step";
+    for (qsizetype i = 6; i < recording.steps.size(); ++i)
+        ASSERT_GT(pictures.take(i).width, 0) << i;
 }
