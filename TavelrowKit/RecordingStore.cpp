@@ -288,7 +288,8 @@ std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid
 std::optional<QByteArray> RecordingStore::loadImageFile(const QString &name, const QUuid &id) const
 {
     const auto path = imagePath(name, id);
-    if (!path || !isRealFolder(imagesPath(id)) || entryType(*path) != S_IFREG)
+    if (!path || !isRealFolder(folderPath(id)) || !isRealFolder(imagesPath(id))
+        || entryType(*path) != S_IFREG)
         return std::nullopt;
     return Imaging::fileData(*path);
 }

@@ -372,6 +372,9 @@ TEST_F(RecordingStoreTest, ARecordingFolderOrFileThatLinksOutIsNeitherWrittenNor
     QFile after(elsewhere + "/recording.json");
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before) << "written through the folder link";
+    writeFile(elsewhere + "/images/kept.png", png(Qt::red));
+    EXPECT_FALSE(store.loadImage("kept.png", original.id)) << "read through a folder link";
+    EXPECT_FALSE(store.loadImageFile("kept.png", original.id)) << "read through a folder link";
 
     // A real folder whose recording.json links to a recording kept elsewhere.
     const Recording linkedFile = recordingAt(2);
