@@ -278,11 +278,8 @@ std::optional<Recording> RecordingStore::load(const QUuid &id) const
 
 std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid &id) const
 {
-    const auto path = imagePath(name, id);
-    if (!path || !isRealFolder(folderPath(id)) || !isRealFolder(imagesPath(id))
-        || entryType(*path) != S_IFREG)
-        return std::nullopt;
-    return Imaging::imageFromFile(*path);
+    const std::optional<QByteArray> file = loadImageFile(name, id);
+    return file ? Imaging::imageFromData(*file) : std::nullopt;
 }
 
 std::optional<QByteArray> RecordingStore::loadImageFile(const QString &name, const QUuid &id) const
