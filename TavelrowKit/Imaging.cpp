@@ -2,10 +2,9 @@
 
 #include "TavelrowKit/PngDecoder.h"
 #include "TavelrowKit/PngEncoder.h"
+#include "TavelrowKit/RegularFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
@@ -74,16 +73,7 @@ std::optional<QImage> imageFromFile(const QString &path)
 
 std::optional<QByteArray> fileData(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > largestFileBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = file.read(largestFileBytes + 1);
-    if (data.size() > largestFileBytes)
-        return std::nullopt;
-    return data;
+    return RegularFile::read(path, largestFileBytes);
 }
 
 QImage scaledToWidth(const QImage &image, qint64 width)

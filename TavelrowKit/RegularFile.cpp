@@ -47,23 +47,26 @@ std::optional<QByteArray> read(const QString &path, qint64 maxBytes)
         return std::nullopt;
 
     // The size is only a hint (the file may grow meanwhile): read up to one
-    // byte past the limit to notice.
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char chunk[64 * 1024];
+    // byte past the limit to notice. The bytes go straight into the result.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
     for (;;) {
-        const qint64 wanted = std::min<qint64>(sizeof chunk, maxBytes + 1 - bytes.size());
-        if (wanted <= 0)
-            break;
-        const ssize_t got = ::read(file.get(), chunk, static_cast<size_t>(wanted));
+        if (size == bytes.size()) {
+            if (size > maxBytes)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, qint64(size) * 2)));
+        }
+        const ssize_t got =
+            ::read(file.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return std::nullopt;
         if (got == 0)
             break;
-        bytes.append(chunk, got);
+        size += got;
     }
+    bytes.truncate(size);
     if (bytes.size() > maxBytes)
         return std::nullopt;
     return bytes;
