@@ -60,6 +60,14 @@ std::optional<Header> plainHeader(QByteArrayView data)
     return std::nullopt;
 }
 
+// Whether the picture takes at most `maxBytes` as 32-bit pixels, with sides
+// a picture may have.
+bool withinLimits(const Header &header, qint64 maxBytes)
+{
+    return qint64(header.width) * qint64(header.height) * 4 <= maxBytes
+        && header.width <= 32767 * 16 && header.height <= 32767 * 16;
+}
+
 } // namespace
 
 bool handles(QByteArrayView data)
@@ -70,8 +78,7 @@ bool handles(QByteArrayView data)
 std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || qint64(header->width) * qint64(header->height) * 4 > maxBytes
-        || header->width > 32767 * 16 || header->height > 32767 * 16)
+    if (!header || !withinLimits(*header, maxBytes))
         return std::nullopt;
 
     QImage image(int(header->width), int(header->height),
@@ -155,8 +162,7 @@ struct RowReader::Impl {
 RowReader::RowReader(QByteArrayView data, qint64 maxBytes)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || header->alpha || qint64(header->width) * qint64(header->height) * 4 > maxBytes
-        || header->width > 32767 * 16 || header->height > 32767 * 16)
+    if (!header || header->alpha || !withinLimits(*header, maxBytes))
         return;
     auto impl = std::make_unique<Impl>();
     impl->data = data;
