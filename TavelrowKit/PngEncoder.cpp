@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -343,11 +342,10 @@ std::optional<QByteArray> encode(const QImage &source, const Options &options)
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
     QImage image = source;
-    const bool direct = alpha
-        ? (image.format() == QImage::Format_ARGB32
-           || image.format() == QImage::Format_ARGB32_Premultiplied)
-        : (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-           || image.format() == QImage::Format_ARGB32_Premultiplied);
+    // The ARGB32 formats always count as having an alpha channel.
+    const bool direct = alpha ? (image.format() == QImage::Format_ARGB32
+                                 || image.format() == QImage::Format_ARGB32_Premultiplied)
+                              : image.format() == QImage::Format_RGB32;
     if (!direct) {
         image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (image.isNull())
