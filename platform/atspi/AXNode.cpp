@@ -276,4 +276,13 @@ quint64 AXNode::elementHash(AtspiAccessible *element)
     return quint64(qHash(key, size_t(0)));
 }
 
+qint32 AXNode::processOf(AtspiAccessible *element)
+{
+    GError *error = nullptr;
+    const guint pid = atspi_accessible_get_process_id(element, &error);
+    if (failed(error))
+        return 0;
+    return qint32(pid);
+}
+
 } // namespace tavelrow

@@ -40,6 +40,10 @@ public:
     // application: a hash of its bus name and object path.
     static quint64 elementHash(AtspiAccessible *element);
 
+    // The process that owns the element, answered by the bus rather than
+    // the application; 0 when unknown.
+    static qint32 processOf(AtspiAccessible *element);
+
     static constexpr int maxChildren = 6;
 
 private:

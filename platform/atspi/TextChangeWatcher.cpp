@@ -26,13 +26,8 @@ void TextChangeWatcher::heard(const AtspiEvent &event)
         object->app && object->app->bus_name ? QByteArray(object->app->bus_name) : QByteArray();
     auto it = m_pids.constFind(bus);
     if (it == m_pids.constEnd()) {
-        // Answered by the bus, not by the application.
-        GError *error = nullptr;
-        const guint pid = atspi_accessible_get_process_id(source, &error);
-        if (error)
-            g_clear_error(&error);
-        else if (pid > 0)
-            it = m_pids.insert(bus, qint32(pid));
+        if (const qint32 pid = AXNode::processOf(source); pid > 0)
+            it = m_pids.insert(bus, pid);
     }
     if (it == m_pids.constEnd())
         return;
