@@ -37,30 +37,25 @@ struct X11SharedImages::Pool {
         shmdt(segment.address);
     }
 
-    // Keeps one idle segment, the largest; gives back the others.
+    // Keeps one idle segment, the largest; gives back the others. Runs on
+    // whatever thread drops a picture: the segments are let go under the
+    // lock, so the owner cannot close the connection meanwhile.
     void giveBack(Segment segment)
     {
-        std::vector<Segment> drop;
-        xcb_connection_t *c = nullptr;
-        {
-            std::lock_guard lock(mutex);
-            c = connection;
-            if (!c) {
-                drop.push_back(segment);
-            } else {
-                idle.push_back(segment);
-                while (idle.size() > 1) {
-                    auto smallest = idle.begin();
-                    for (auto it = idle.begin(); it != idle.end(); ++it)
-                        if (it->size < smallest->size)
-                            smallest = it;
-                    drop.push_back(*smallest);
-                    idle.erase(smallest);
-                }
-            }
+        std::lock_guard lock(mutex);
+        if (!connection) {
+            release(segment, nullptr);
+            return;
         }
-        for (const Segment &s : drop)
-            release(s, c);
+        idle.push_back(segment);
+        while (idle.size() > 1) {
+            auto smallest = idle.begin();
+            for (auto it = idle.begin(); it != idle.end(); ++it)
+                if (it->size < smallest->size)
+                    smallest = it;
+            release(*smallest, connection);
+            idle.erase(smallest);
+        }
     }
 };
 
