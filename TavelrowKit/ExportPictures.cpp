@@ -32,7 +32,7 @@ struct ExportPictures::State {
     int helpers = 0; // threads inside help()
     bool stopping = false;
     // Memory: what the ready pictures take, and about what making one
-    // takes (-1 until the first one was made), so that the pictures being
+    // takes (-1 until the first one was made, never 0), so that the pictures being
     // made and those waiting stay within `maxBytes` together.
     qint64 maxBytes = 0;
     qint64 readyBytes = 0;
@@ -57,16 +57,17 @@ struct ExportPictures::State {
         // One picture first tells what a picture takes.
         if (perPicture < 0)
             return working == 0 ? 1 : 0;
-        if (perPicture == 0)
-            return byCount;
         const qint64 room = maxBytes - readyBytes - qint64(working) * perPicture;
         return std::min<qsizetype>(byCount, std::max<qint64>(0, room / perPicture));
     }
 
-    // Notes what one picture took.
+    // Notes what one picture took. A step without a picture took nothing
+    // and says nothing about the next picture.
     void measured(qint64 held, const Prepared &prepared)
     {
-        perPicture = std::max(held, bytesOf(prepared));
+        const qint64 took = std::max(held, bytesOf(prepared));
+        if (took > 0)
+            perPicture = took;
     }
 
     // Makes one step's picture; `held` gets about the most memory the work

@@ -149,23 +149,40 @@ TEST(ExportPictures, PaintingOnTheExportersThreadNeverWaitsForIdleHelpers)
 
 // However wide the window, pictures being made and waiting to be taken stay
 // within the memory allowed: here room for two pictures beside the one the
-// exporter holds.
+// exporter holds. Steps whose picture is missing (the first one here) take
+// no room and tell nothing about what a picture takes; pictures load slowly,
+// so helpers started meanwhile would all be loading at once.
 TEST(ExportPictures, PicturesHeldAtOnceStayWithinTheMemoryAllowed)
 {
-    Recording recording(QUuid::createUuid(), QStringLiteral("Many"), Date::now());
-    for (int i = 0; i < 24; ++i)
-        recording.steps.append(Step(QUuid::createUuid(), StepKind::click, QStringLiteral("Step"),
-                                    QString(), QStringLiteral("p9.png"), NormPoint{0.5, 0.5},
-                                    {}, QStringLiteral("App"), std::nullopt, std::nullopt, Date::now(),
-                                    std::nullopt));
-    const qint64 pictureBytes = picture(49, 30).sizeInBytes();
-    CountingLoader counting;
-    ExportPictures pictures(recording.steps, counting.loader(), MarkStyle{}, ExportPictures::Output::picture,
-                            64, pictureBytes * 5 / 2);
-    for (qsizetype i = 0; i < recording.steps.size(); ++i) {
-        ASSERT_GT(pictures.take(i).width, 0);
-        QThread::msleep(3); // helpers run ahead as far as they may
-        EXPECT_LE(*counting.loads, int(i) + 1 + 2) << "after step " << i;
+    for (const bool someMissing : {false, true}) {
+        SCOPED_TRACE(someMissing ? "every other picture missing" : "every picture there");
+        Recording recording(QUuid::createUuid(), QStringLiteral("Many"), Date::now());
+        for (int i = 0; i < 24; ++i)
+            recording.steps.append(Step(QUuid::createUuid(), StepKind::click, QStringLiteral("Step"),
+                                        QString(),
+                                        someMissing && i % 2 == 0 ? QStringLiteral("p99.png")
+                                                                  : QStringLiteral("p9.png"),
+                                        NormPoint{0.5, 0.5}, {}, QStringLiteral("App"), std::nullopt,
+                                        std::nullopt, Date::now(), std::nullopt));
+        const QImage image = picture(49, 30);
+        const auto found = std::make_shared<std::atomic<int>>(0);
+        const PictureLoader loader = [found, image](const Step &step) -> std::optional<StoredPicture> {
+            if (*step.image == QStringLiteral("p99.png"))
+                return std::nullopt;
+            ++*found; // counted as the load starts
+            QThread::msleep(20);
+            return image;
+        };
+        ExportPictures pictures(recording.steps, loader, MarkStyle{}, ExportPictures::Output::picture, 64,
+                                image.sizeInBytes() * 5 / 2);
+        int taken = 0;
+        for (qsizetype i = 0; i < recording.steps.size(); ++i) {
+            if (pictures.take(i).width > 0)
+                ++taken;
+            QThread::msleep(3); // helpers run ahead as far as they may
+            EXPECT_LE(*found, taken + 2) << "after step " << i;
+        }
+        EXPECT_EQ(taken, someMissing ? 12 : 24);
     }
 }
 
