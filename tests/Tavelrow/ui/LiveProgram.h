@@ -2,12 +2,17 @@
 
 // The real tavelrow program started by a live test, and what the X server
 // shows of it: tray icon, tray menu, main window.
+#include "TavelrowKit/ConfigFile.h"
+#include "TavelrowKit/TavelrowConfig.h"
 #include "platform/x11/X11Connection.h"
+#include "support/DesktopHelpers.h"
 #include "support/LiveSession.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <optional>
@@ -221,6 +226,27 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// A live test of the program in a home folder of its own, under a window
+// manager. Not a first launch: the window stays closed unless asked for.
+class LiveProgramTest : public LiveTest {
+protected:
+    void SetUp() override
+    {
+        LiveTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        TavelrowConfig config;
+        config.onboardingDone = true;
+        ConfigFile::save(config, dataFolder() + "/config.json");
+        ASSERT_TRUE(wm.isRunning());
+    }
+
+    QString dataFolder() const { return home.path() + "/Tavelrow"; }
+
+    QTemporaryDir home;
+    WindowManager wm;
 };
 
 } // namespace tavelrow::live

@@ -1,36 +1,11 @@
 // The real tavelrow program on the live display: its icon in a real system
 // tray (trayer), a second launch, and a desktop without a tray.
 #include "LiveProgram.h"
-#include "TavelrowKit/ConfigFile.h"
-#include "TavelrowKit/TavelrowConfig.h"
-#include "support/DesktopHelpers.h"
-#include "support/LiveSession.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 namespace tavelrow::live {
 namespace {
 
-class TavelrowLive : public LiveTest {
-protected:
-    void SetUp() override
-    {
-        LiveTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(QDir().mkpath(dataFolder()));
-        // Not a first launch: the window stays closed unless asked for.
-        TavelrowConfig config;
-        config.onboardingDone = true;
-        ConfigFile::save(config, dataFolder() + "/config.json");
-        ASSERT_TRUE(wm.isRunning());
-    }
-
-    QString dataFolder() const { return home.path() + "/Tavelrow"; }
-
-    QTemporaryDir home;
-    WindowManager wm;
-};
+using TavelrowLive = LiveProgramTest;
 
 TEST_F(TavelrowLive, ASecondLaunchShowsTheFirstOnesWindowAndEnds)
 {

@@ -2,23 +2,16 @@
 // from the tray menu or the global shortcut, with clicks and typing in
 // another program, then read back from disk.
 #include "LiveProgram.h"
-#include "TavelrowKit/ConfigFile.h"
 #include "TavelrowKit/RecordingStore.h"
 #include "TavelrowKit/Shortcut.h"
-#include "TavelrowKit/TavelrowConfig.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/atspi/AtSpiSession.h"
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/x11/X11WindowLookup.h"
-#include "support/DesktopHelpers.h"
-#include "support/LiveSession.h"
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <atspi/atspi.h>
 
@@ -182,17 +175,11 @@ private:
     QList<AtspiAccessible *> m_items;  // the latest first
 };
 
-class TrayRecording : public LiveTest {
+class TrayRecording : public LiveProgramTest {
 protected:
     void SetUp() override
     {
-        LiveTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(QDir().mkpath(dataFolder()));
-        TavelrowConfig config;
-        config.onboardingDone = true;
-        ConfigFile::save(config, dataFolder() + "/config.json");
-        ASSERT_TRUE(wm.isRunning());
+        ASSERT_NO_FATAL_FAILURE(LiveProgramTest::SetUp());
         ASSERT_TRUE(tray.isRunning());
         ASSERT_TRUE(input.isValid());
 
@@ -218,8 +205,6 @@ protected:
         target.reset();
         input.moveTo({5, 500});
     }
-
-    QString dataFolder() const { return home.path() + "/Tavelrow"; }
 
     IconLook look()
     {
@@ -314,8 +299,6 @@ protected:
         return all.size() == 1 ? std::optional(all.first()) : std::nullopt;
     }
 
-    QTemporaryDir home;
-    WindowManager wm;
     TrayHost tray;
     SyntheticInput input;
     DesktopEntries entries{{}, "C"};
