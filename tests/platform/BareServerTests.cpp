@@ -40,16 +40,7 @@ public:
             m_display = ":" + QByteArray::number(number);
     }
 
-    ~BareServer()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~BareServer() { stopProcess(m_process); }
 
     const QByteArray &display() const { return m_display; }
 

@@ -14,7 +14,6 @@
 #include <QRect>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <optional>
 
 namespace tavelrow::live {
@@ -201,16 +200,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QStringLiteral(TAVELROW_PROGRAM), {});
     }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~Program() { stopProcess(m_process, 10000); }
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
@@ -222,7 +212,7 @@ public:
     }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
-    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    void terminate() { m_process.terminate(); }
 
 private:
     QProcess m_process;

@@ -146,13 +146,7 @@ DesktopHelper::DesktopHelper(const QString &program, const QStringList &argument
 
 DesktopHelper::~DesktopHelper()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    stopProcess(m_process);
 }
 
 bool DesktopHelper::isRunning() const

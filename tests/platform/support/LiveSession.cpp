@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QThread>
 
 namespace tavelrow::live {
@@ -29,6 +30,17 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         if (deadline.hasExpired())
             return false;
         QThread::msleep(10);
+    }
+}
+
+void stopProcess(QProcess &process, int graceMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(graceMs)) {
+        process.kill();
+        process.waitForFinished(5000);
     }
 }
 

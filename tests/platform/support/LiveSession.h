@@ -6,6 +6,8 @@
 #include <functional>
 #include <ostream>
 
+class QProcess;
+
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -27,5 +29,9 @@ protected:
 // Polls `condition` every few milliseconds, letting Qt events run, until it
 // holds or `timeoutMs` has passed. Returns the last answer.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+
+// Ends a process a test started, if it still runs: SIGTERM, and SIGKILL when
+// it has not ended after `graceMs`.
+void stopProcess(QProcess &process, int graceMs = 5000);
 
 } // namespace tavelrow::live
