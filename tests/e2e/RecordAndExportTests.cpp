@@ -95,16 +95,7 @@ protected:
         QDBusConnection::disconnectFromBus("file-manager");
     }
 
-    void pressShortcut()
-    {
-        const xcb_keycode_t held[] = {keys.keycodeNamed("LCTL"), keys.keycodeNamed("LALT"),
-                                      keys.keycodeNamed("LWIN")};
-        for (xcb_keycode_t key : held)
-            keys.keyDown(key);
-        keys.tap(keys.keycode(Shortcut::standard().keyCode));
-        for (xcb_keycode_t key : held)
-            keys.keyUp(key);
-    }
+    void pressShortcut() { keys.tapWithCtrlAltSuper(keys.keycode(Shortcut::standard().keyCode)); }
 
     void clickAndWait(const QString &widget, int steps)
     {

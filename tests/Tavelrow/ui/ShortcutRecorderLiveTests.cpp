@@ -42,18 +42,6 @@ protected:
         AppModelTest::TearDown();
     }
 
-    // Ctrl+Alt+Super held, the key tapped, all let go: as a person types it.
-    void typeWithCtrlAltSuper(xcb_keycode_t key)
-    {
-        const xcb_keycode_t mods[] = {input.keycodeNamed("LCTL"), input.keycodeNamed("LALT"),
-                                      input.keycodeNamed("LWIN")};
-        for (xcb_keycode_t m : mods)
-            input.keyDown(m);
-        input.tap(key);
-        for (xcb_keycode_t m : mods)
-            input.keyUp(m);
-    }
-
     SyntheticInput input;
     std::unique_ptr<GlobalKeyGrab> grab;
     std::unique_ptr<Hotkeys> hotkeys;
@@ -80,7 +68,7 @@ TEST_F(ShortcutRecorderLive, TakesATypedShortcutThatThenStartsARecording)
     input.click(button->mapToGlobal(button->rect().center()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorderControl->isWaiting(); }, patience));
 
-    typeWithCtrlAltSuper(input.keycode(keyK));
+    input.tapWithCtrlAltSuper(input.keycode(keyK));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorderControl->isWaiting(); }, patience));
     const Shortcut expected{keyK, Modifiers::control | Modifiers::option | Modifiers::command};
     EXPECT_EQ(model().config().recordShortcut, expected);
@@ -90,6 +78,6 @@ TEST_F(ShortcutRecorderLive, TakesATypedShortcutThatThenStartsARecording)
 
     // The new global shortcut works from anywhere, the pointer off the window.
     window->hide();
-    typeWithCtrlAltSuper(input.keycode(keyK));
+    input.tapWithCtrlAltSuper(input.keycode(keyK));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().isRecording(); }, patience));
 }

@@ -275,17 +275,6 @@ protected:
         return true;
     }
 
-    void pressShortcut()
-    {
-        const xcb_keycode_t held[] = {input.keycodeNamed("LCTL"), input.keycodeNamed("LALT"),
-                                      input.keycodeNamed("LWIN")};
-        for (xcb_keycode_t key : held)
-            input.keyDown(key);
-        input.tap(input.keycode(Shortcut::standard().keyCode));
-        for (xcb_keycode_t key : held)
-            input.keyUp(key);
-    }
-
     // A click in the target that must become the next step.
     void clickForStep(const QString &widget)
     {
@@ -360,7 +349,7 @@ TEST_F(TrayRecording, StartedAndStoppedFromTheTrayHoldsExactlyTheClicksAndTyping
 
 TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)
 {
-    pressShortcut();
+    input.tapWithCtrlAltSuper(input.keycode(Shortcut::standard().keyCode));
     ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
     clickForStep("button");
     clickForStep("checkbox");

@@ -51,6 +51,16 @@ void SyntheticInput::tap(xcb_keycode_t keycode)
     keyUp(keycode);
 }
 
+void SyntheticInput::tapWithCtrlAltSuper(xcb_keycode_t keycode)
+{
+    const xcb_keycode_t held[] = {keycodeNamed("LCTL"), keycodeNamed("LALT"), keycodeNamed("LWIN")};
+    for (xcb_keycode_t key : held)
+        keyDown(key);
+    tap(keycode);
+    for (xcb_keycode_t key : held)
+        keyUp(key);
+}
+
 void SyntheticInput::moveTo(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y())); }
 void SyntheticInput::buttonDown(int button) { fake(XCB_BUTTON_PRESS, uint8_t(button)); }
 void SyntheticInput::buttonUp(int button) { fake(XCB_BUTTON_RELEASE, uint8_t(button)); }

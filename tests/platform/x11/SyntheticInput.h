@@ -27,6 +27,9 @@ public:
     void keyDown(xcb_keycode_t keycode);
     void keyUp(xcb_keycode_t keycode);
     void tap(xcb_keycode_t keycode);
+    // Left Ctrl, Alt and Super held, the key tapped, all let go: a global
+    // shortcut as a person types it.
+    void tapWithCtrlAltSuper(xcb_keycode_t keycode);
 
     void moveTo(QPoint p);
     void buttonDown(int button);
