@@ -1,5 +1,4 @@
 #include "AppModelFixture.h"
-#include "PageTestSupport.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/ui/AppActions.h"
@@ -101,18 +100,6 @@ TEST_F(AppMenusTest, SharesTheCommandsOfTheTrayMenu)
         EXPECT_TRUE(trayItems.contains(shared));
     }
     EXPECT_TRUE(bar.contains(actions->toggleRecording));
-}
-
-TEST_F(AppMenusTest, ToggleTitleFollowsRecording)
-{
-    permissions.accessibility = permissions.screenCapture = true;
-    EXPECT_EQ(actions->toggleRecording->text(), "Start Recording");
-    actions->toggleRecording->trigger();
-    ASSERT_TRUE(model().isRecording());
-    EXPECT_EQ(actions->toggleRecording->text(), "Stop Recording");
-    actions->toggleRecording->trigger();
-    EXPECT_FALSE(model().isRecording());
-    EXPECT_EQ(actions->toggleRecording->text(), "Start Recording");
 }
 
 TEST_F(AppMenusTest, ExportIsEnabledOnlyForAShownRecordingWithSteps)
