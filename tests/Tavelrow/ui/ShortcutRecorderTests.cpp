@@ -174,6 +174,7 @@ TEST_F(ShortcutRecorderTest, GoingAwayWhileWaitingRegistersTheShortcutAgain)
     EXPECT_EQ(hotkey.active, standardRegistration);
     // Keys reach the program again.
     press(xK, Qt::Key_K, Qt::NoModifier);
+    EXPECT_EQ(field().text(), "k");
 }
 
 TEST_F(ShortcutRecorderTest, RefusedRegistrationKeepsTheNewSetting)
