@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 namespace tavelrow {
 
@@ -20,6 +21,8 @@ public:
     // change by default, as when keys go into the field that was read.
     std::optional<bool> textChanged = true;
     quint64 mark = 0;
+    // The marks textChangedSince was asked about, in order.
+    std::vector<quint64> askedSince;
     bool hearing = false;
     int pointReads = 0;
     int focusReads = 0;
@@ -42,7 +45,11 @@ public:
 
     quint64 textChangeMark() override { return mark; }
 
-    std::optional<bool> textChangedSince(const ElementHit &, quint64) override { return textChanged; }
+    std::optional<bool> textChangedSince(const ElementHit &, quint64 since) override
+    {
+        askedSince.push_back(since);
+        return textChanged;
+    }
 };
 
 } // namespace tavelrow

@@ -631,6 +631,23 @@ TEST_F(StepRecorderTest, ATypingStepWaitsForItsFieldToChange)
     }
 }
 
+// A key may already have been taken by its application before the recorder
+// got to the press before it: the field's changes count from that press on.
+TEST_F(StepRecorderTest, ATypingStepCountsTheFieldsChangesFromThePressBeforeIt)
+{
+    elements.mark = 3;
+    ASSERT_TRUE(recorder.start());
+    elements.mark = 7;
+    click({100, 100});
+    elements.mark = 9;
+    elements.focused = field("Hint", 80);
+    type();
+    elements.mark = 12;
+    type();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(elements.askedSince, std::vector<quint64>{7});
+}
+
 TEST_F(StepRecorderTest, TextChangesAreHeardUntilTheLastTypingStepIsJudged)
 {
     ASSERT_TRUE(recorder.start());
