@@ -246,9 +246,12 @@ TEST_F(StillCaptureTest, SharedMemoryPicturesMatchTheServersCopy)
         const QRect areas[] = {{60, 50, 640, 460}, {60, 50, 1, 1}, {0, 0, 801, 601}, {100, 90, 333, 77}};
         for (const QRect &area : areas) {
             SCOPED_TRACE(::testing::Message() << area.width() << "x" << area.height());
-            const auto viaShm = x11::grabDrawable(x, x.root(), area.x(), area.y(), area.width(),
-                                                  area.height(), x.screen()->root_depth,
-                                                  x.screen()->root_visual, &shared);
+            // Asked of the pool itself, so a quiet fall-back to get_image
+            // cannot pass for it.
+            const auto viaShm = shared.grab(x.root(), area.x(), area.y(), area.width(), area.height(),
+                                            x.screen()->root_depth == 32
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
             const auto viaGetImage = x11::grabDrawable(x, x.root(), area.x(), area.y(), area.width(),
                                                        area.height(), x.screen()->root_depth,
                                                        x.screen()->root_visual);
