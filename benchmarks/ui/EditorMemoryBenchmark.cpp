@@ -12,9 +12,9 @@
 // however many steps the recording has.
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/EditorView.h"
-#include "Tavelrow/ui/StepList.h"
-#include "Tavelrow/ui/StepListModel.h"
+#include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/StepList.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
 #include "benchmarks/support/ProcessMemory.h"
 #include "benchmarks/support/Screenshot.h"
 

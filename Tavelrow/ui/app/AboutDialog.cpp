@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/AboutDialog.h"
+#include "Tavelrow/ui/app/AboutDialog.h"
 
-#include "Tavelrow/ui/AppTexts.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/app/AppActions.h"
 
 #include "MoreAppsKit/MoreAppsTexts.h"
 #include "Tavelrow/engine/AppModel.h"

@@ -1,10 +1,10 @@
-#include "Tavelrow/ui/AppDelegate.h"
+#include "Tavelrow/ui/app/AppDelegate.h"
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/engine/ports/HotkeyPort.h"
 #include "Tavelrow/engine/ports/RecorderPort.h"
-#include "Tavelrow/ui/QuitSignals.h"
+#include "Tavelrow/ui/app/QuitSignals.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

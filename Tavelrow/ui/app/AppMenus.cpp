@@ -1,10 +1,10 @@
-#include "Tavelrow/ui/AppMenus.h"
+#include "Tavelrow/ui/app/AppMenus.h"
 
 #include "MacMenuBaseline/MenuBaseline.h"
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/AboutDialog.h"
-#include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/app/AboutDialog.h"
+#include "Tavelrow/ui/app/AppActions.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
-#include "Tavelrow/ui/MainWindowOpener.h"
+#include "Tavelrow/ui/app/MainWindowOpener.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/MainWindow.h"
+#include "Tavelrow/ui/window/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

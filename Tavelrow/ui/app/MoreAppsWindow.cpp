@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/MoreAppsWindow.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
 
 #include "MoreAppsKit/MoreAppsListView.h"
 #include "MoreAppsKit/MoreAppsTexts.h"

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/QuitSignals.h"
+#include "Tavelrow/ui/app/QuitSignals.h"
 
 #include <QSocketNotifier>
 

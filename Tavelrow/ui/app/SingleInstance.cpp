@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/SingleInstance.h"
+#include "Tavelrow/ui/app/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

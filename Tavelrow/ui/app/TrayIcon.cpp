@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/TrayIcon.h"
+#include "Tavelrow/ui/app/TrayIcon.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/TrayIconArt.h"
-#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/app/TrayIconArt.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/TrayIconArt.h"
+#include "Tavelrow/ui/app/TrayIconArt.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/AppActions.h"
+#include "Tavelrow/ui/app/AppActions.h"
 
 #include <QAction>
 #include <QMenu>

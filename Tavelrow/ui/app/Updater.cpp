@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/Updater.h"
+#include "Tavelrow/ui/app/Updater.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/AnnotatedPicture.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
 
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 #include "TavelrowKit/MarkStyle.h"
 
 #include <QAbstractButton>

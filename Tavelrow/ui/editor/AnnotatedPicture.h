@@ -16,8 +16,8 @@
 // It keeps the picture's aspect ratio at the width it is given (height for
 // width), drawn from its top-left corner.
 
-#include "Tavelrow/ui/BoxDrag.h"
-#include "Tavelrow/ui/PictureMarks.h"
+#include "Tavelrow/ui/editor/BoxDrag.h"
+#include "Tavelrow/ui/editor/PictureMarks.h"
 #include "TavelrowKit/Step.h"
 
 #include <QImage>

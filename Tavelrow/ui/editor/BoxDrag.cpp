@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/BoxDrag.h"
+#include "Tavelrow/ui/editor/BoxDrag.h"
 
 #include <QLineF>
 

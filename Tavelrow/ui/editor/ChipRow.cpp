@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/ChipRow.h"
+#include "Tavelrow/ui/editor/ChipRow.h"
 
-#include "Tavelrow/ui/Chip.h"
+#include "Tavelrow/ui/pieces/Chip.h"
 
 #include <QHBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/EditorTexts.h"
+#include "Tavelrow/ui/editor/EditorTexts.h"
 
 #include "TavelrowKit/DateText.h"
 

@@ -1,13 +1,13 @@
-#include "Tavelrow/ui/EditorView.h"
+#include "Tavelrow/ui/editor/EditorView.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/EditorTexts.h"
-#include "Tavelrow/ui/EmptyState.h"
-#include "Tavelrow/ui/StepDetail.h"
-#include "Tavelrow/ui/StepList.h"
-#include "Tavelrow/ui/StepListModel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/editor/EditorTexts.h"
+#include "Tavelrow/ui/pieces/EmptyState.h"
+#include "Tavelrow/ui/editor/StepDetail.h"
+#include "Tavelrow/ui/editor/StepList.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QEvent>
 #include <QFrame>

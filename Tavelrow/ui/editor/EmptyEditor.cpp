@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/EmptyEditor.h"
+#include "Tavelrow/ui/editor/EmptyEditor.h"
 
 namespace tavelrow {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavelrow/ui/EmptyState.h"
+#include "Tavelrow/ui/pieces/EmptyState.h"
 
 namespace tavelrow {
 

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/GrowingTextEdit.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

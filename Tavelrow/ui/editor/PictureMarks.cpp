@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/PictureMarks.h"
+#include "Tavelrow/ui/editor/PictureMarks.h"
 
 #include "TavelrowKit/StepRenderer.h"
 

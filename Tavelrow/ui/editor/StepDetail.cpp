@@ -1,12 +1,12 @@
-#include "Tavelrow/ui/StepDetail.h"
+#include "Tavelrow/ui/editor/StepDetail.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/AnnotatedPicture.h"
-#include "Tavelrow/ui/Card.h"
-#include "Tavelrow/ui/EditorTexts.h"
-#include "Tavelrow/ui/GrowingTextEdit.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
+#include "Tavelrow/ui/pieces/Card.h"
+#include "Tavelrow/ui/editor/EditorTexts.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

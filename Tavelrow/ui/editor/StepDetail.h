@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavelrow/ui/ChipRow.h"
+#include "Tavelrow/ui/editor/ChipRow.h"
 #include "TavelrowKit/Recording.h"
 
 #include <QImage>

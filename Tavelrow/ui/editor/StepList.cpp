@@ -1,9 +1,9 @@
-#include "Tavelrow/ui/StepList.h"
+#include "Tavelrow/ui/editor/StepList.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/EditorTexts.h"
-#include "Tavelrow/ui/StepListModel.h"
-#include "Tavelrow/ui/StepRowDelegate.h"
+#include "Tavelrow/ui/editor/EditorTexts.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/editor/StepRowDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "Tavelrow/ui/StepListModel.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/EditorTexts.h"
+#include "Tavelrow/ui/editor/EditorTexts.h"
 
 #include <QImage>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavelrow/ui/ThumbnailCache.h"
+#include "Tavelrow/ui/editor/ThumbnailCache.h"
 #include "TavelrowKit/Step.h"
 
 #include <QAbstractListModel>

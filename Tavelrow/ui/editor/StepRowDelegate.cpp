@@ -1,9 +1,9 @@
-#include "Tavelrow/ui/StepRowDelegate.h"
+#include "Tavelrow/ui/editor/StepRowDelegate.h"
 
-#include "Tavelrow/ui/StepListModel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
-#include "Tavelrow/ui/ThumbnailCache.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
+#include "Tavelrow/ui/editor/ThumbnailCache.h"
 #include "TavelrowKit/StepKind.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/ThumbnailCache.h"
+#include "Tavelrow/ui/editor/ThumbnailCache.h"
 
 #include "TavelrowKit/Step.h"
 

@@ -1,13 +1,13 @@
-#include "Tavelrow/ui/HelpPage.h"
+#include "Tavelrow/ui/pages/HelpPage.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/AppTexts.h"
-#include "Tavelrow/ui/Card.h"
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/KeyCap.h"
-#include "Tavelrow/ui/MoreAppsWindow.h"
-#include "Tavelrow/ui/PaneHeader.h"
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pieces/Card.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/KeyCap.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
+#include "Tavelrow/ui/pieces/PaneHeader.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/PageScroller.h"
+#include "Tavelrow/ui/pages/PageScroller.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
-#include "Tavelrow/ui/PermissionCard.h"
+#include "Tavelrow/ui/pages/PermissionCard.h"
 
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/StepNumberBadge.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/SymbolView.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/StepNumberBadge.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

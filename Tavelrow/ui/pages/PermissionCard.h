@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavelrow/ui/Card.h"
+#include "Tavelrow/ui/pieces/Card.h"
 
 #include <QStringList>
 

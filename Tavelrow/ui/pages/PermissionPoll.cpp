@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/PermissionPoll.h"
+#include "Tavelrow/ui/pages/PermissionPoll.h"
 
 #include <QPointer>
 #include <QTimer>

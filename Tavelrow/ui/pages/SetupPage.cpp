@@ -1,16 +1,16 @@
-#include "Tavelrow/ui/SetupPage.h"
+#include "Tavelrow/ui/pages/SetupPage.h"
 
 #include "Tavelrow/engine/AppModel.h"
 #include "platform/Permissions.h"
-#include "Tavelrow/ui/AppTexts.h"
-#include "Tavelrow/ui/Card.h"
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/PermissionCard.h"
-#include "Tavelrow/ui/PermissionPoll.h"
-#include "Tavelrow/ui/ShortcutRecorder.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/SymbolView.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pieces/Card.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pages/PermissionCard.h"
+#include "Tavelrow/ui/pages/PermissionPoll.h"
+#include "Tavelrow/ui/pages/ShortcutRecorder.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QCheckBox>
 #include <QComboBox>

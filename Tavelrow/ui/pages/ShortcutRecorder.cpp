@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/ShortcutRecorder.h"
+#include "Tavelrow/ui/pages/ShortcutRecorder.h"
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/ports/HotkeyPort.h"
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavelrow/ui/ShortcutKeys.h"
+#include "Tavelrow/ui/pages/ShortcutKeys.h"
 
 #include <QWidget>
 

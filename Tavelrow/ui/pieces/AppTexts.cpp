@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/AppTexts.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
 
 #include "MoreAppsKit/MoreAppsHosts.h"
 #include "Tavelrow/engine/AppPaths.h"

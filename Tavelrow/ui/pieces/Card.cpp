@@ -1,7 +1,7 @@
-#include "Tavelrow/ui/Card.h"
+#include "Tavelrow/ui/pieces/Card.h"
 
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/SymbolView.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

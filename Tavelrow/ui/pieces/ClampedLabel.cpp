@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
 
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QEvent>
 #include <QFontMetrics>

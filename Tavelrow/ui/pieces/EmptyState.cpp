@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/EmptyState.h"
+#include "Tavelrow/ui/pieces/EmptyState.h"
 
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/SymbolView.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/KeyCap.h"
+#include "Tavelrow/ui/pieces/KeyCap.h"
 
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QEvent>
 #include <QFontMetrics>

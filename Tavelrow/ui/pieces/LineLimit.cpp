@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/LineLimit.h"
+#include "Tavelrow/ui/pieces/LineLimit.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

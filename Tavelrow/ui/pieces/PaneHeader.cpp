@@ -1,7 +1,7 @@
-#include "Tavelrow/ui/PaneHeader.h"
+#include "Tavelrow/ui/pieces/PaneHeader.h"
 
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/StepNumberBadge.h"
+#include "Tavelrow/ui/pieces/StepNumberBadge.h"
 
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QPainter>
 

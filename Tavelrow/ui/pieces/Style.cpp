@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

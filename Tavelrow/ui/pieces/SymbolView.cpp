@@ -1,7 +1,7 @@
-#include "Tavelrow/ui/SymbolView.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
 
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/DeleteConfirmation.h"
+#include "Tavelrow/ui/window/DeleteConfirmation.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
-#include "Tavelrow/ui/MainView.h"
+#include "Tavelrow/ui/window/MainView.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/DeleteConfirmation.h"
-#include "Tavelrow/ui/EditorView.h"
-#include "Tavelrow/ui/EmptyEditor.h"
-#include "Tavelrow/ui/HelpPage.h"
-#include "Tavelrow/ui/NoticeBar.h"
-#include "Tavelrow/ui/PageScroller.h"
-#include "Tavelrow/ui/SetupPage.h"
-#include "Tavelrow/ui/Sidebar.h"
+#include "Tavelrow/ui/window/DeleteConfirmation.h"
+#include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/EmptyEditor.h"
+#include "Tavelrow/ui/pages/HelpPage.h"
+#include "Tavelrow/ui/window/NoticeBar.h"
+#include "Tavelrow/ui/pages/PageScroller.h"
+#include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/window/Sidebar.h"
 
 #include <QMessageBox>
 #include <QSplitter>

@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/MainWindow.h"
+#include "Tavelrow/ui/window/MainWindow.h"
 
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/AppMenus.h"
-#include "Tavelrow/ui/MainView.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/app/AppMenus.h"
+#include "Tavelrow/ui/window/MainView.h"
 
 namespace tavelrow {
 

@@ -1,9 +1,9 @@
-#include "Tavelrow/ui/NoticeBar.h"
+#include "Tavelrow/ui/window/NoticeBar.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/SymbolView.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/SymbolView.h"
 
 #include <QEvent>
 #include <QFontMetrics>

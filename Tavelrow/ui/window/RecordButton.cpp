@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/RecordButton.h"
+#include "Tavelrow/ui/window/RecordButton.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
-#include "Tavelrow/ui/RecordingRow.h"
+#include "Tavelrow/ui/window/RecordingRow.h"
 
-#include "Tavelrow/ui/LineLimit.h"
-#include "Tavelrow/ui/SidebarMetrics.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/pieces/LineLimit.h"
+#include "Tavelrow/ui/window/SidebarMetrics.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 #include "TavelrowKit/DateText.h"
 
 #include <QFontMetrics>

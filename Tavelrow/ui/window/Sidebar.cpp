@@ -1,9 +1,9 @@
-#include "Tavelrow/ui/Sidebar.h"
+#include "Tavelrow/ui/window/Sidebar.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/RecordButton.h"
-#include "Tavelrow/ui/SidebarDelegate.h"
-#include "Tavelrow/ui/SidebarModel.h"
+#include "Tavelrow/ui/window/RecordButton.h"
+#include "Tavelrow/ui/window/SidebarDelegate.h"
+#include "Tavelrow/ui/window/SidebarModel.h"
 
 #include <QListView>
 #include <QMenu>

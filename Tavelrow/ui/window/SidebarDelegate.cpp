@@ -1,10 +1,10 @@
-#include "Tavelrow/ui/SidebarDelegate.h"
+#include "Tavelrow/ui/window/SidebarDelegate.h"
 
-#include "Tavelrow/ui/RecordingRow.h"
-#include "Tavelrow/ui/SidebarMetrics.h"
-#include "Tavelrow/ui/SidebarModel.h"
-#include "Tavelrow/ui/Style.h"
-#include "Tavelrow/ui/Symbols.h"
+#include "Tavelrow/ui/window/RecordingRow.h"
+#include "Tavelrow/ui/window/SidebarMetrics.h"
+#include "Tavelrow/ui/window/SidebarModel.h"
+#include "Tavelrow/ui/pieces/Style.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/SidebarMetrics.h"
+#include "Tavelrow/ui/window/SidebarMetrics.h"
 
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 namespace tavelrow::SidebarMetrics {
 

@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/SidebarModel.h"
+#include "Tavelrow/ui/window/SidebarModel.h"
 
 #include "Tavelrow/engine/AppModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tavelrow/engine/Pane.h"
-#include "Tavelrow/ui/RecordingRow.h"
+#include "Tavelrow/ui/window/RecordingRow.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "AppModelFixture.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/AppMenus.h"
-#include "Tavelrow/ui/MainWindow.h"
-#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/app/AppMenus.h"
+#include "Tavelrow/ui/window/MainWindow.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -4,12 +4,12 @@
 #include "AppModelFixture.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/AppDelegate.h"
-#include "Tavelrow/ui/MainWindow.h"
-#include "Tavelrow/ui/MainWindowOpener.h"
-#include "Tavelrow/ui/QuitSignals.h"
-#include "Tavelrow/ui/SingleInstance.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/app/AppDelegate.h"
+#include "Tavelrow/ui/window/MainWindow.h"
+#include "Tavelrow/ui/app/MainWindowOpener.h"
+#include "Tavelrow/ui/app/QuitSignals.h"
+#include "Tavelrow/ui/app/SingleInstance.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,18 +3,18 @@
 // platform's places, no key glyphs a Linux keyboard does not have.
 
 #include "AppModelFixture.h"
-#include "PageTestSupport.h"
+#include "pages/PageTestSupport.h"
 
-#include "Tavelrow/ui/AboutDialog.h"
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/HelpPage.h"
-#include "Tavelrow/ui/KeyCap.h"
-#include "Tavelrow/ui/MainView.h"
-#include "Tavelrow/ui/MainWindow.h"
-#include "Tavelrow/ui/MoreAppsWindow.h"
-#include "Tavelrow/ui/SetupPage.h"
-#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/app/AboutDialog.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pages/HelpPage.h"
+#include "Tavelrow/ui/pieces/KeyCap.h"
+#include "Tavelrow/ui/window/MainView.h"
+#include "Tavelrow/ui/window/MainWindow.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
+#include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

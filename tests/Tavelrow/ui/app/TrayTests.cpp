@@ -2,10 +2,10 @@
 #include "AppModelFixture.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/TrayIcon.h"
-#include "Tavelrow/ui/TrayIconArt.h"
-#include "Tavelrow/ui/TrayMenu.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/app/TrayIcon.h"
+#include "Tavelrow/ui/app/TrayIconArt.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The update check against an HTTP server on the loopback interface.
-#include "Tavelrow/ui/Updater.h"
+#include "Tavelrow/ui/app/Updater.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
-#include "Tavelrow/ui/AnnotatedPicture.h"
-#include "Tavelrow/ui/BoxDrag.h"
-#include "Tavelrow/ui/PictureMarks.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
+#include "Tavelrow/ui/editor/BoxDrag.h"
+#include "Tavelrow/ui/editor/PictureMarks.h"
 #include "TavelrowKit/MarkStyle.h"
 
 #include <QAbstractButton>

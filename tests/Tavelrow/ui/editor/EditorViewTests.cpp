@@ -1,10 +1,10 @@
 #include "EditorFixture.h"
 
-#include "Tavelrow/ui/Chip.h"
-#include "Tavelrow/ui/EditorView.h"
-#include "Tavelrow/ui/StepDetail.h"
-#include "Tavelrow/ui/StepList.h"
-#include "Tavelrow/ui/StepListModel.h"
+#include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/StepDetail.h"
+#include "Tavelrow/ui/editor/StepList.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
 #include "TavelrowKit/SampleRecording.h"
 
 #include <QDir>

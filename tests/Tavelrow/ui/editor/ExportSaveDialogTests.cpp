@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/ExportSaveDialog.h"
+#include "Tavelrow/ui/editor/ExportSaveDialog.h"
 
 #include <QFileDialog>
 #include <QLabel>

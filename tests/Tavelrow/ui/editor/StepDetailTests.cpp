@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "Tavelrow/ui/Chip.h"
-#include "Tavelrow/ui/GrowingTextEdit.h"
-#include "Tavelrow/ui/StepDetail.h"
+#include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/editor/StepDetail.h"
 
 #include <QApplication>
 #include <QLabel>

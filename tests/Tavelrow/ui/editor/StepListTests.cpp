@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "Tavelrow/ui/StepList.h"
-#include "Tavelrow/ui/StepListModel.h"
+#include "Tavelrow/ui/editor/StepList.h"
+#include "Tavelrow/ui/editor/StepListModel.h"
 
 #include <QDropEvent>
 #include <QMenu>

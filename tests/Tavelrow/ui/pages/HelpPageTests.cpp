@@ -1,11 +1,11 @@
 #include "AppModelFixture.h"
 #include "PageTestSupport.h"
 
-#include "Tavelrow/ui/AboutDialog.h"
-#include "Tavelrow/ui/AppTexts.h"
-#include "Tavelrow/ui/HelpPage.h"
-#include "Tavelrow/ui/KeyCap.h"
-#include "Tavelrow/ui/MoreAppsWindow.h"
+#include "Tavelrow/ui/app/AboutDialog.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pages/HelpPage.h"
+#include "Tavelrow/ui/pieces/KeyCap.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
 
 #include "MoreAppsKit/MoreAppsListView.h"
 #include "MoreAppsKit/MoreAppsTexts.h"

@@ -3,7 +3,7 @@
 #include "MoreAppsKit/MoreAppsList.h"
 #include "MoreAppsKit/MoreAppsListView.h"
 #include "MoreAppsKit/MoreAppsLoader.h"
-#include "Tavelrow/ui/MoreAppsWindow.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
 
 namespace tavelrow::testing {
 

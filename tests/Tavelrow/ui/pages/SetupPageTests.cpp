@@ -1,11 +1,11 @@
 #include "AppModelFixture.h"
 
-#include "Tavelrow/ui/Card.h"
-#include "Tavelrow/ui/ClampedLabel.h"
-#include "Tavelrow/ui/PermissionCard.h"
-#include "Tavelrow/ui/PermissionPoll.h"
-#include "Tavelrow/ui/SetupPage.h"
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/pieces/Card.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pages/PermissionCard.h"
+#include "Tavelrow/ui/pages/PermissionPoll.h"
+#include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QCheckBox>
 #include <QComboBox>

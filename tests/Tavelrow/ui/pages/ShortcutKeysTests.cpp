@@ -1,4 +1,4 @@
-#include "Tavelrow/ui/ShortcutKeys.h"
+#include "Tavelrow/ui/pages/ShortcutKeys.h"
 
 #include <gtest/gtest.h>
 

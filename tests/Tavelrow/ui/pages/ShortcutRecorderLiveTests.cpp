@@ -4,7 +4,7 @@
 #include "AppModelFixture.h"
 
 #include "Tavelrow/engine/Hotkeys.h"
-#include "Tavelrow/ui/ShortcutRecorder.h"
+#include "Tavelrow/ui/pages/ShortcutRecorder.h"
 #include "platform/GlobalKeyGrab.h"
 #include "x11/SyntheticInput.h"
 

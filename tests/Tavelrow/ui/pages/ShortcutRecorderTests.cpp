@@ -1,6 +1,6 @@
 #include "AppModelFixture.h"
 
-#include "Tavelrow/ui/ShortcutRecorder.h"
+#include "Tavelrow/ui/pages/ShortcutRecorder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "AppModelFixture.h"
 
-#include "Tavelrow/ui/AppActions.h"
-#include "Tavelrow/ui/DeleteConfirmation.h"
-#include "Tavelrow/ui/EmptyEditor.h"
-#include "Tavelrow/ui/MainView.h"
-#include "Tavelrow/ui/MainWindow.h"
-#include "Tavelrow/ui/NoticeBar.h"
-#include "Tavelrow/ui/PageScroller.h"
-#include "Tavelrow/ui/Sidebar.h"
-#include "Tavelrow/ui/SidebarModel.h"
+#include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/window/DeleteConfirmation.h"
+#include "Tavelrow/ui/editor/EmptyEditor.h"
+#include "Tavelrow/ui/window/MainView.h"
+#include "Tavelrow/ui/window/MainWindow.h"
+#include "Tavelrow/ui/window/NoticeBar.h"
+#include "Tavelrow/ui/pages/PageScroller.h"
+#include "Tavelrow/ui/window/Sidebar.h"
+#include "Tavelrow/ui/window/SidebarModel.h"
 #include "TavelrowKit/SampleRecording.h"
 
 #include <QAbstractButton>

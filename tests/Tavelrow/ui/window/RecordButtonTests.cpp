@@ -1,7 +1,7 @@
 #include "AppModelFixture.h"
 
-#include "Tavelrow/ui/RecordButton.h"
-#include "Tavelrow/ui/Style.h"
+#include "Tavelrow/ui/window/RecordButton.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QImage>
 

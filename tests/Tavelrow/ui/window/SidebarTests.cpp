@@ -1,9 +1,9 @@
 #include "AppModelFixture.h"
 
-#include "Tavelrow/ui/MainView.h"
-#include "Tavelrow/ui/RecordingRow.h"
-#include "Tavelrow/ui/Sidebar.h"
-#include "Tavelrow/ui/SidebarModel.h"
+#include "Tavelrow/ui/window/MainView.h"
+#include "Tavelrow/ui/window/RecordingRow.h"
+#include "Tavelrow/ui/window/Sidebar.h"
+#include "Tavelrow/ui/window/SidebarModel.h"
 
 #include <QAction>
 #include <QListView>
