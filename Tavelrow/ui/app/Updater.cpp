@@ -8,6 +8,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <memory>
+
 namespace tavelrow {
 
 namespace {
@@ -73,27 +75,64 @@ void Updater::checkForUpdates()
 
 void Updater::probeFeed(const QUrl &feed, std::function<void(ProbeOutcome)> done)
 {
+    QPointer<Updater> self(this);
+    ask(feed, Method::head,
+        [self, feed, done = std::move(done)](std::optional<int> status) mutable {
+            if (!status) {
+                done(ProbeOutcome::failed);
+                return;
+            }
+            // A server that does not take HEAD has said nothing about the
+            // version yet: the same question with GET gets the real answer.
+            if ((*status == 405 || *status == 501) && self) {
+                self->ask(feed, Method::get, [done = std::move(done)](std::optional<int> answer) {
+                    done(answer ? outcomeForStatus(*answer) : ProbeOutcome::failed);
+                });
+                return;
+            }
+            done(outcomeForStatus(*status));
+        });
+}
+
+void Updater::ask(const QUrl &feed, Method method, std::function<void(std::optional<int>)> answered)
+{
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(int(m_settings.timeout.count()));
-    QNetworkReply *reply = m_network->head(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // An answer with an error status is still an answer; only a
-        // transport failure or a time-out has no status.
-        if (!status.isValid()) {
-            done(ProbeOutcome::failed);
+    QNetworkReply *reply =
+        method == Method::head ? m_network->head(request) : m_network->get(request);
+    // Only the status line matters: a body is never read, so a GET stops
+    // as soon as the final answer's headers are in.
+    auto status = std::make_shared<std::optional<int>>();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, status] {
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid() || *status)
             return;
+        const int value = code.toInt();
+        // A redirect the policy follows is not the answer yet.
+        if (value >= 300 && value <= 399
+            && reply->header(QNetworkRequest::LocationHeader).isValid())
+            return;
+        *status = value;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, status, answered = std::move(answered)] {
+        reply->deleteLater();
+        if (!*status) {
+            // An answer with an error status is still an answer; only a
+            // transport failure or a time-out has no status.
+            const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (code.isValid())
+                *status = code.toInt();
         }
-        done(outcomeForStatus(status.toInt()));
+        answered(*status);
     });
 }
 
 Updater::ProbeOutcome Updater::outcomeForStatus(int status)
 {
-    if ((status >= 200 && status <= 299) || status == 405 || status == 501)
+    if (status >= 200 && status <= 299)
         return ProbeOutcome::proceed;
     if (status == 404 || status == 410)
         return ProbeOutcome::upToDate;

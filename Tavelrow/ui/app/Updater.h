@@ -16,7 +16,8 @@ namespace tavelrow {
 // distribution or from the maker's download page, so nothing is downloaded
 // here: a HEAD request to the feed address, which names the running
 // version, tells whether a newer one exists (200), none does (404, 410), or
-// the check failed; a newer version opens the download page in the browser.
+// the check failed; a server that refuses HEAD (405, 501) is asked again
+// with GET. Only a newer version opens the download page in the browser.
 class Updater : public QObject {
     Q_OBJECT
 public:
@@ -49,9 +50,11 @@ public:
 
     // The check asked for by the user. Ignored while one runs.
     void checkForUpdates();
-    // Sends the HEAD request and hands over its outcome on this thread.
+    // Sends the HEAD request (and the GET one a server that refuses HEAD
+    // needs) and hands over its outcome on this thread.
     void probeFeed(const QUrl &feed, std::function<void(ProbeOutcome)> done);
 
+    // What the status of the feed's final answer says.
     static ProbeOutcome outcomeForStatus(int status);
     // The display name, or "This app" without one.
     QString appName() const;
@@ -61,6 +64,11 @@ public:
     static void showMessageBox(const QString &title, const QString &text);
 
 private:
+    enum class Method { head, get };
+    // Sends one request; hands over the answer's HTTP status, or nothing
+    // when no answer came (transport failure, time-out).
+    void ask(const QUrl &feed, Method method, std::function<void(std::optional<int>)> answered);
+
     Settings m_settings;
     Opener m_open;
     Alert m_alert;

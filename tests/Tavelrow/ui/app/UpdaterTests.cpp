@@ -14,10 +14,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Answers every request with one status line, or never when `status` is 0.
+// Answers every request with one status line, or never when `status` is 0;
+// a GET with `getStatus` when one is given.
 class StatusServer : public QObject {
 public:
-    explicit StatusServer(int status) : m_status(status)
+    explicit StatusServer(int status, int getStatus = 0)
+        : m_status(status)
+        , m_getStatus(getStatus)
     {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -31,10 +34,15 @@ public:
                         return;
                     heads << buffer->left(end);
                     buffer->remove(0, end + 4);
-                    if (m_status == 0)
-                        return;  // keeps the client waiting
-                    socket->write("HTTP/1.1 " + QByteArray::number(m_status)
-                                  + " Whatever\r\nContent-Length: 0\r\nSet-Cookie: id=1\r\n\r\n");
+                    const bool get = heads.last().startsWith("GET ");
+                    const int status = get && m_getStatus ? m_getStatus : m_status;
+                    if (status == 0)
+                        return; // keeps the client waiting
+                    // A GET gets a body, which nobody needs to read.
+                    const QByteArray body = get ? QByteArray(4096, 'x') : QByteArray();
+                    socket->write(
+                        "HTTP/1.1 " + QByteArray::number(status) + " Whatever\r\nContent-Length: "
+                        + QByteArray::number(body.size()) + "\r\nSet-Cookie: id=1\r\n\r\n" + body);
                 });
             }
         });
@@ -49,6 +57,7 @@ public:
 
 private:
     int m_status;
+    int m_getStatus;
     QTcpServer m_server;
 };
 
@@ -93,9 +102,14 @@ TEST(Updater, TheFeedsAnswerDecidesBetweenDownloadPageAndTheTwoResults)
         bool opensPage;
         QPair<QString, QString> alert;
     } cases[] = {
-        {200, true, {}},  {204, true, {}},       {405, true, {}},       {501, true, {}},
-        {404, false, upToDate}, {410, false, upToDate}, {403, false, failed}, {500, false, failed},
-        {301, false, failed},  // a redirect elsewhere is not followed
+        {200, true, {}},
+        {204, true, {}},
+        {404, false, upToDate},
+        {410, false, upToDate},
+        {403, false, failed},
+        {500, false, failed},
+        // A redirect elsewhere is not followed.
+        {301, false, failed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
@@ -117,6 +131,43 @@ TEST(Updater, TheFeedsAnswerDecidesBetweenDownloadPageAndTheTwoResults)
             ASSERT_EQ(checked.alerts.size(), 1);
             EXPECT_EQ(checked.alerts[0], c.alert);
         }
+    }
+}
+
+TEST(Updater, AServerThatRefusesHeadIsAskedWithGetAndOnlyItsAnswerCounts)
+{
+    const struct {
+        int headStatus;
+        int getStatus;
+        bool opensPage;
+        QPair<QString, QString> alert;
+    } cases[] = {
+        {405, 200, true, {}},        {501, 200, true, {}},      {405, 404, false, upToDate},
+        {501, 410, false, upToDate}, {405, 405, false, failed}, {501, 501, false, failed},
+        {405, 500, false, failed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("HEAD %1, GET %2").arg(c.headStatus).arg(c.getStatus).toStdString());
+        StatusServer server(c.headStatus, c.getStatus);
+        Checked checked;
+        auto updater = makeUpdater(server.url(), checked);
+        updater->checkForUpdates();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checked.results() > 0; }, 10000));
+        EXPECT_FALSE(updater->checking());
+        ASSERT_EQ(server.heads.size(), 2);
+        EXPECT_TRUE(server.heads[0].startsWith("HEAD /linux/update/1.2 HTTP/1.1"))
+            << server.heads[0].data();
+        EXPECT_TRUE(server.heads[1].startsWith("GET /linux/update/1.2 HTTP/1.1"))
+            << server.heads[1].data();
+        if (c.opensPage) {
+            EXPECT_EQ(checked.opened, QList<QUrl>{QUrl("https://example.org/tavelrow/download")});
+            EXPECT_TRUE(checked.alerts.isEmpty());
+        } else {
+            EXPECT_TRUE(checked.opened.isEmpty());
+            EXPECT_EQ(checked.alerts, (QList<QPair<QString, QString>>{c.alert}));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(checked.results(), 1);
     }
 }
 
