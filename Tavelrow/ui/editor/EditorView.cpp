@@ -6,6 +6,8 @@
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/pieces/EmptyState.h"
+#include "Tavelrow/ui/pieces/MenuPlacement.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
 
@@ -101,6 +103,8 @@ QWidget *EditorView::buildHeader()
                                 [this, format] { m_model.exportRecording(format, m_recordingID); });
     }
     m_export->setMenu(m_exportMenu);
+    // The button sits at the window's right edge.
+    MenuPlacement::alignToRightEdge(*m_exportMenu, *m_export);
     m_export->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_export, 0, Qt::AlignVCenter);
     return header;

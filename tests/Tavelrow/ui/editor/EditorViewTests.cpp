@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 
 namespace tavelrow::testing {
 namespace {
@@ -120,6 +122,32 @@ TEST_F(EditorViewTest, ExportMenuFollowsStepsAndExporting)
     });
     editor.exportMenu()->actions()[1]->trigger();
     EXPECT_EQ(asked, "Export as PDF");
+}
+
+TEST_F(EditorViewTest, TheExportMenuOpensRightAlignedToItsButtonInsideTheWindow)
+{
+    const Recording recording = addRecording({{"A"}});
+    // Narrower than the screen, so room is left right of the window.
+    EditorView &editor = open(recording, QSize(520, 400));
+    editor.move(0, 0);
+    QApplication::processEvents();
+    QPushButton *button = editor.exportButton();
+    QMenu *menu = editor.exportMenu();
+    ASSERT_LT(button->width(), menu->sizeHint().width())
+        << "the case needs a menu wider than its button";
+
+    QRect shown;
+    QTimer::singleShot(0, menu, [&] {
+        shown = menu->geometry();
+        menu->close();
+    });
+    button->showMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isValid(); }, 5000));
+    const QRect buttonRect(button->mapToGlobal(QPoint()), button->size());
+    const QRect windowRect(editor.mapToGlobal(QPoint()), editor.size());
+    EXPECT_EQ(shown.right(), buttonRect.right());
+    EXPECT_LE(shown.right(), windowRect.right());
+    EXPECT_GE(shown.top(), buttonRect.bottom());
 }
 
 TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
