@@ -3,6 +3,7 @@
 #include "MoreAppsKit/MoreAppsListView.h"
 #include "MoreAppsKit/MoreAppsTexts.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -51,6 +52,12 @@ MoreAppsWindow::MoreAppsWindow(MoreAppsKit::MoreAppsListView *list)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
+    // Closed from the keyboard as other small windows are.
+    auto *close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 void MoreAppsWindow::showWindow()

@@ -10,9 +10,13 @@
 #include "MoreAppsKit/MoreAppsListView.h"
 #include "MoreAppsKit/MoreAppsTexts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace tavelrow;
 using namespace tavelrow::testing;
@@ -132,5 +136,22 @@ TEST_F(HelpPageTest, MoreAppsWindowIsMadeOnceAndShownOnEveryRequest)
     EXPECT_EQ(window->listView(), list);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), moved);
-    window->close();
+
+    // Escape and Ctrl+W close it too, from wherever the focus is in it.
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        MoreAppsWindow::showWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window ? focus : window, k.key, k.modifiers);
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(MoreAppsWindow::existing(), window);
 }
