@@ -139,6 +139,11 @@ void AppModel::setExporting(bool exporting)
     assign(m_exporting, exporting, this, &AppModel::exportingChanged);
 }
 
+void AppModel::setTrayShown(bool shown)
+{
+    assign(m_trayShown, shown, this, &AppModel::trayShownChanged);
+}
+
 // --- State, start-up and permissions ---------------------------------------
 
 QString AppModel::configFileURL() const

@@ -57,6 +57,7 @@ class AppModel : public QObject {
     Q_PROPERTY(bool shortcutRefused READ shortcutRefused WRITE setShortcutRefused NOTIFY shortcutRefusedChanged)
     Q_PROPERTY(std::optional<QString> lastNotice READ lastNotice WRITE setLastNotice NOTIFY lastNoticeChanged)
     Q_PROPERTY(bool exporting READ exporting WRITE setExporting NOTIFY exportingChanged)
+    Q_PROPERTY(bool trayShown READ trayShown WRITE setTrayShown NOTIFY trayShownChanged)
 
 public:
     // The services the model drives. Any of them may be missing until the
@@ -142,6 +143,13 @@ public:
 
     bool exporting() const { return m_exporting; }
     void setExporting(bool exporting);
+
+    // Whether a system tray on the desktop holds the program's icon now.
+    // Without one the main window is the only way to reach the program, and
+    // the texts that point the user somewhere say so. Until the application
+    // tells otherwise, a tray is assumed.
+    bool trayShown() const { return m_trayShown; }
+    void setTrayShown(bool shown);
 
     // --- State, start-up and permissions ---------------------------------
 
@@ -260,6 +268,7 @@ signals:
     void shortcutRefusedChanged();
     void lastNoticeChanged();
     void exportingChanged();
+    void trayShownChanged();
 
 private:
     // Changes the recording list in place; always signals.
@@ -298,6 +307,7 @@ private:
     bool m_shortcutRefused = false;
     std::optional<QString> m_lastNotice;
     bool m_exporting = false;
+    bool m_trayShown = true;
 
     RecordingStore m_store;
     std::map<QUuid, QTimer *> m_saveTasks;

@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(TAVELROW_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TAVELROW_APP_ID));
     QApplication::setWindowIcon(Symbols::appIcon());
-    // Closing the window never ends the program, nor a live recording.
+    // Closing a window never ends the program by itself, nor a live
+    // recording; the main window decides (see MainWindow::closeEvent).
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second launch shows the running program's window and ends.
@@ -71,10 +72,9 @@ int main(int argc, char **argv)
 
     TrayMenu trayMenu(model, actions, [] { return StepRecorder::shared().lastPressDate(); });
     TrayIcon tray(model, trayMenu);
-    const bool trayShown = TrayIcon::isAvailable();
-    if (trayShown)
-        tray.show();
-    delegate.trayIsUp(trayShown);
+    // Shown even without a tray now: one that starts later takes the icon in.
+    tray.show();
+    delegate.trayIsUp(model.trayShown());
 
     const int status = app.exec();
     delegate.willTerminate();

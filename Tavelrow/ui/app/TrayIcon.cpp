@@ -7,11 +7,17 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace tavelrow {
 
-TrayIcon::TrayIcon(AppModel &model, TrayMenu &menu, QObject *parent)
-    : QObject(parent), m_model(model), m_menu(menu), m_tray(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(AppModel &model, TrayMenu &menu, TrayProbe probe, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_menu(menu)
+    , m_probe(std::move(probe))
+    , m_tray(new QSystemTrayIcon(this))
+    , m_trayCheck(new QTimer(this))
 {
     m_tray->setContextMenu(menu.menu());
     // A left click opens the same menu as a right click.
@@ -29,6 +35,12 @@ TrayIcon::TrayIcon(AppModel &model, TrayMenu &menu, QObject *parent)
                          &AppModel::screenRecordingChanged, &AppModel::configChanged})
         connect(&model, changed, this, &TrayIcon::update);
     update();
+    checkTray();
+    // Qt docks a shown icon into a tray that comes up later by itself, but
+    // tells nobody: the model learns of it here.
+    m_trayCheck->setInterval(trayCheckIntervalMs);
+    connect(m_trayCheck, &QTimer::timeout, this, &TrayIcon::checkTray);
+    m_trayCheck->start();
 }
 
 bool TrayIcon::isAvailable()
@@ -39,6 +51,11 @@ bool TrayIcon::isAvailable()
 void TrayIcon::show()
 {
     m_tray->show();
+}
+
+void TrayIcon::checkTray()
+{
+    m_model.setTrayShown(m_probe && m_probe());
 }
 
 QString TrayIcon::toolTip() const

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QSystemTrayIcon;
+class QTimer;
 
 namespace tavelrow {
 
@@ -15,14 +18,28 @@ class TrayMenu;
 // The program's icon in the system tray for the whole process: the state
 // painted into the icon, "Tavelrow: " + the status line as its tooltip, and
 // the tray menu on a right or a left click.
+//
+// A tray may start after the program (at login the panel often comes up
+// last) or go away and come back: the icon is shown whether or not a tray
+// runs, a tray that appears takes it in, and the model's trayShown follows
+// whether one is there.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(AppModel &model, TrayMenu &menu, QObject *parent = nullptr);
+    // Whether a tray host runs on the desktop now.
+    using TrayProbe = std::function<bool()>;
+    static constexpr int trayCheckIntervalMs = 2000;
 
-    // False without a tray host on the desktop: then nothing shows.
+    TrayIcon(AppModel &model, TrayMenu &menu, TrayProbe probe = &TrayIcon::isAvailable,
+             QObject *parent = nullptr);
+
+    // False without a tray host on the desktop.
     static bool isAvailable();
+    // Shows the icon now or, without a tray, as soon as one appears.
     void show();
+    // Asks the probe again and tells the model (which signals only a
+    // change). Runs every trayCheckIntervalMs.
+    void checkTray();
 
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     // What the icon shows now: -1 idle, else the live step count.
@@ -36,7 +53,9 @@ private:
 
     AppModel &m_model;
     TrayMenu &m_menu;
+    TrayProbe m_probe;
     QSystemTrayIcon *m_tray;
+    QTimer *m_trayCheck;
     // Made once per shown value and reused: a new QIcon per update would
     // fill Qt's pixmap cache without bound during a long recording.
     QHash<int, QIcon> m_icons;

@@ -219,6 +219,7 @@ TEST_F(AppModelTest, SettersSignalOnlyOnChange)
     QSignalSpy notice(&m, &AppModel::lastNoticeChanged);
     QSignalSpy live(&m, &AppModel::liveIDChanged);
     QSignalSpy exporting(&m, &AppModel::exportingChanged);
+    QSignalSpy tray(&m, &AppModel::trayShownChanged);
     const QUuid id = QUuid::createUuid();
 
     m.setSelectedStep(std::nullopt);
@@ -230,11 +231,16 @@ TEST_F(AppModelTest, SettersSignalOnlyOnChange)
     m.setLiveID(std::nullopt);
     m.setExporting(true);
     m.setExporting(true);
+    EXPECT_TRUE(m.trayShown()) << "a tray is assumed until told otherwise";
+    m.setTrayShown(true);
+    m.setTrayShown(false);
+    m.setTrayShown(false);
 
     EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(notice.count(), 2);
     EXPECT_EQ(live.count(), 0);
     EXPECT_EQ(exporting.count(), 1);
+    EXPECT_EQ(tray.count(), 1);
 }
 
 TEST_F(AppModelTest, ChangingThePaneEndsBoxDrawing)

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 
 // Readable texts in failure messages.
@@ -288,6 +289,27 @@ TEST_F(TrayTest, TheIconShowsTheStateAndReusesItsPictures)
     EXPECT_EQ(icon.shownValue(), 1);
     EXPECT_EQ(icon.iconCount(), 4) << "idle, 0, 1, 2: each made once";
     model().discardRecording();
+}
+
+TEST_F(TrayTest, TheModelFollowsATrayThatStartsLateOrGoesAway)
+{
+    build();
+    bool trayRuns = false;
+    TrayIcon icon(model(), *tray, [&] { return trayRuns; });
+    EXPECT_FALSE(model().trayShown());
+    icon.show();
+    QSignalSpy changes(&model(), &AppModel::trayShownChanged);
+
+    icon.checkTray();
+    EXPECT_EQ(changes.count(), 0);
+    trayRuns = true;
+    icon.checkTray();
+    EXPECT_TRUE(model().trayShown());
+    EXPECT_TRUE(icon.trayIcon()->isVisible());
+    trayRuns = false;
+    icon.checkTray();
+    EXPECT_FALSE(model().trayShown());
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST(TrayIconArt, PaintsTheListIdleAndARedDotWithTheCountWhileRecording)
