@@ -70,8 +70,12 @@ void AppModel::startRecording()
     setIsRecording(true);
     setPane(Pane::recording(id));
     setSelectedStep(std::nullopt);
-    showNotice(QStringLiteral("Recording. Do the task, then press ") + m_config.recordShortcut.linuxText()
-               + QStringLiteral(" or choose Stop from the tray menu."));
+    // Where to stop besides the shortcut: the tray menu, or without a tray
+    // the window's record button, which is the one thing always there.
+    showNotice(QStringLiteral("Recording. Do the task, then press ")
+               + m_config.recordShortcut.linuxText()
+               + (m_trayShown ? QStringLiteral(" or choose Stop from the tray menu.")
+                              : QStringLiteral(" or Stop Recording in the Tavelrow window.")));
 }
 
 void AppModel::stopRecording(std::optional<Date> menuOpened)

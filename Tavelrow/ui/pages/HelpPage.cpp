@@ -39,11 +39,16 @@ HelpPage::HelpPage(AppModel &model, QWidget *parent)
     shortcutRow->addWidget(m_key, 0, Qt::AlignVCenter);
     shortcutRow->addStretch(1);
     record->addLayout(shortcutRow);
-    addItem(
+    m_startFromTray = addItem(
         record, QStringLiteral("Or from the system tray"),
         QStringLiteral(
             "Click the numbered-list icon, then Start Recording. While recording it turns into a "
             "red dot with the step count."));
+    m_startFromWindow = addItem(
+        record, QStringLiteral("Or from this window"),
+        QStringLiteral(
+            "Press Record Steps at the top of the sidebar. While recording it turns red and counts "
+            "the steps."));
     addItem(
         record, QStringLiteral("Do the task"),
         QStringLiteral(
@@ -114,7 +119,9 @@ HelpPage::HelpPage(AppModel &model, QWidget *parent)
     layout->addStretch(1);
 
     connect(&m_model, &AppModel::configChanged, this, &HelpPage::refreshShortcut);
+    connect(&m_model, &AppModel::trayShownChanged, this, &HelpPage::refreshTray);
     refreshShortcut();
+    refreshTray();
 }
 
 QString HelpPage::whereRecordingsLive()
@@ -140,7 +147,7 @@ Card *HelpPage::addCard(const QString &title, const QString &symbol, const QColo
     return card;
 }
 
-void HelpPage::addItem(Card *card, const QString &title, const QString &text)
+QWidget *HelpPage::addItem(Card *card, const QString &title, const QString &text)
 {
     auto *item = new QWidget(card);
     auto *layout = new QVBoxLayout(item);
@@ -159,6 +166,7 @@ void HelpPage::addItem(Card *card, const QString &title, const QString &text)
     item->setAccessibleName(title);
     item->setAccessibleDescription(text);
     card->addWidget(item);
+    return item;
 }
 
 QWidget *HelpPage::makeFooter()
@@ -190,6 +198,13 @@ void HelpPage::refreshShortcut()
         m_key->setText(text);
         m_key->setAccessibleName(text);
     }
+}
+
+void HelpPage::refreshTray()
+{
+    const bool tray = m_model.trayShown();
+    m_startFromTray->setVisible(tray);
+    m_startFromWindow->setVisible(!tray);
 }
 
 } // namespace tavelrow

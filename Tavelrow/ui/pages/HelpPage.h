@@ -24,12 +24,16 @@ public:
 
 private:
     Card *addCard(const QString &title, const QString &symbol, const QColor &tint);
-    void addItem(Card *card, const QString &title, const QString &text);
+    QWidget *addItem(Card *card, const QString &title, const QString &text);
     QWidget *makeFooter();
     void refreshShortcut();
+    void refreshTray();
 
     AppModel &m_model;
     KeyCap *m_key = nullptr;
+    // The other way to start, by whether a tray holds the icon: one shows.
+    QWidget *m_startFromTray = nullptr;
+    QWidget *m_startFromWindow = nullptr;
 };
 
 } // namespace tavelrow

@@ -143,7 +143,9 @@ SetupPage::SetupPage(AppModel &model, QWidget *parent)
     connect(&m_model, &AppModel::configChanged, this, &SetupPage::refreshSettings);
     connect(&m_model, &AppModel::shortcutRefusedChanged, this, &SetupPage::refreshWarnings);
     connect(&m_model, &AppModel::recordingsChanged, this, &SetupPage::refreshSizeLine);
+    connect(&m_model, &AppModel::trayShownChanged, this, &SetupPage::refreshFooterNote);
     refreshPermissions();
+    refreshFooterNote();
     refreshSettings();
 }
 
@@ -339,8 +341,8 @@ QWidget *SetupPage::makeFooter()
     m_footerButton->setAutoDefault(false);
     connect(m_footerButton, &QPushButton::clicked, this, &SetupPage::finishOnboarding);
     row->addWidget(m_footerButton);
-    row->addWidget(secondaryLabel(QStringLiteral("Tavelrow stays in the system tray."), m_footer),
-                   1);
+    m_footerNote = secondaryLabel(QString(), m_footer);
+    row->addWidget(m_footerNote, 1);
     return m_footer;
 }
 
@@ -422,6 +424,18 @@ void SetupPage::allowAccessibility()
     // switched on. The poll picks up the answer.
     if (Permissions *permissions = m_model.ports().permissions)
         permissions->enableAccessibility();
+}
+
+void SetupPage::refreshFooterNote()
+{
+    // What the footer's button is about to do: the footer shows only until
+    // onboarding is done, so never during a recording.
+    setTextIfDifferent(
+        m_footerNote,
+        m_model.trayShown()
+            ? QStringLiteral("Tavelrow stays in the system tray.")
+            : QStringLiteral(
+                "This desktop has no system tray, so closing the window quits Tavelrow."));
 }
 
 void SetupPage::finishOnboarding()

@@ -45,6 +45,7 @@ public:
     QLabel *sizeLine() const { return m_sizeLine; }
     QWidget *footer() const { return m_footer; }
     QPushButton *footerButton() const { return m_footerButton; }
+    QLabel *footerNote() const { return m_footerNote; }
 
     // "3 recordings · 1.2 MB": the number of recordings and the size of their
     // folders.
@@ -65,6 +66,7 @@ private:
     void refreshSettings();
     void refreshWarnings();
     void refreshSizeLine();
+    void refreshFooterNote();
     void allowAccessibility();
     void finishOnboarding();
 
@@ -85,6 +87,7 @@ private:
     QLabel *m_sizeLine = nullptr;
     QWidget *m_footer = nullptr;
     QPushButton *m_footerButton = nullptr;
+    QLabel *m_footerNote = nullptr;
 };
 
 } // namespace tavelrow

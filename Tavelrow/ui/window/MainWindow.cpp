@@ -1,13 +1,19 @@
 #include "Tavelrow/ui/window/MainWindow.h"
 
+#include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/AppMenus.h"
+#include "Tavelrow/ui/app/TrayIcon.h"
 #include "Tavelrow/ui/window/MainView.h"
+
+#include <QAction>
+#include <QCloseEvent>
 
 namespace tavelrow {
 
 MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
     : QMainWindow(parent)
+    , m_model(model)
     , m_actions(actions)
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -18,6 +24,26 @@ MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
     addActions({actions.toggleRecording, actions.openMain, actions.openSetup, actions.quit});
     setCentralWidget(new MainView(model, this));
     new AppMenus(model, actions, this);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The model learns of a tray at its next check; one that came up since
+    // counts already.
+    if (m_model.trayShown() || TrayIcon::isAvailable()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    if (m_model.isRecording()) {
+        // Stopping needs this window (or the shortcut): out of the way,
+        // but still on the taskbar.
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    // Nothing of the program would be left on screen.
+    m_actions.quit->trigger();
 }
 
 QSize MainWindow::firstSize(const QRect &availableScreen)

@@ -8,8 +8,10 @@ class AppActions;
 class AppModel;
 
 // The program's one window, titled "Tavelrow": the frame around the
-// recordings and pages. Closing it only hides it; the program goes on in
-// the tray (a live recording included).
+// recordings and pages. Closing it only hides it while the program's icon
+// is in a tray (a live recording goes on). Without a tray the window is the
+// only way back to the program: closing it quits, or during a recording
+// sends it to the taskbar instead.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -24,7 +26,11 @@ public:
     // (never below the minimum size).
     static QSize firstSize(const QRect &availableScreen);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    AppModel &m_model;
     AppActions &m_actions;
 };
 

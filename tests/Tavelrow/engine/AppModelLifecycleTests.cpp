@@ -145,6 +145,30 @@ TEST_F(LifecycleTest, StartPutsAnEmptyRecordingInFrontAndStartsTheRecorder)
     EXPECT_EQ(settingsWrites.count(), 1);
 }
 
+TEST_F(LifecycleTest, TheStartNoticeSaysWhereToStopOnADesktopWithOrWithoutATray)
+{
+    TavelrowConfig config;
+    config.recordShortcut = Shortcut{0, Modifiers::control | Modifiers::shift};
+    model().setConfig(config);
+    const struct {
+        bool tray;
+        const char *notice;
+    } cases[] = {
+        {true,
+         "Recording. Do the task, then press Ctrl+Shift+A or choose Stop from the tray menu."},
+        {false,
+         "Recording. Do the task, then press Ctrl+Shift+A or Stop Recording in the Tavelrow "
+         "window."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tray);
+        model().setTrayShown(c.tray);
+        start();
+        EXPECT_EQ(model().lastNotice(), std::optional<QString>(c.notice));
+        model().discardRecording();
+    }
+}
+
 TEST_F(LifecycleTest, ARecorderThatWillNotStartLeavesNoRecording)
 {
     recorder.startResult = false;

@@ -6,15 +6,19 @@
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/AppDelegate.h"
-#include "Tavelrow/ui/window/MainWindow.h"
+#include "Tavelrow/ui/app/AppMenus.h"
 #include "Tavelrow/ui/app/MainWindowOpener.h"
 #include "Tavelrow/ui/app/QuitSignals.h"
 #include "Tavelrow/ui/app/SingleInstance.h"
+#include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -95,6 +99,78 @@ TEST_F(ShellTest, TheOpenerMakesOneWindowAndBringsItBack)
     openMainWindow();
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(made, 1);
+}
+
+// Closing the main window, by whether a tray holds the icon and whether a
+// recording runs: hidden (the tray brings it back), quits (nothing else
+// would be left on screen), or minimized (the recording stays reachable).
+TEST_F(ShellTest, ClosingTheWindowHidesItQuitsOrKeepsItWithinReach)
+{
+    permissions.accessibility = permissions.screenCapture = true;
+    model().loadAtLaunch();
+    enum class Ends { hidden, quits, minimized };
+    enum class Way { closeButton, closeWindowCommand, setupFooter };
+    const struct {
+        const char *name;
+        bool tray;
+        bool recording;
+        Way way;
+        Ends ends;
+    } cases[] = {
+        {"tray, close button", true, false, Way::closeButton, Ends::hidden},
+        {"tray, recording", true, true, Way::closeButton, Ends::hidden},
+        {"tray, Done", true, false, Way::setupFooter, Ends::hidden},
+        {"no tray, close button", false, false, Way::closeButton, Ends::quits},
+        {"no tray, Ctrl+W", false, false, Way::closeWindowCommand, Ends::quits},
+        {"no tray, Done", false, false, Way::setupFooter, Ends::quits},
+        {"no tray, recording, close button", false, true, Way::closeButton, Ends::minimized},
+        {"no tray, recording, Ctrl+W", false, true, Way::closeWindowCommand, Ends::minimized},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        model().editConfig([](TavelrowConfig &config) { config.onboardingDone = false; });
+        model().setPane(Pane::setup());
+        model().setTrayShown(c.tray);
+        AppActions actions(model());
+        // What Quit does is tested elsewhere; here only that it is asked for.
+        QObject::disconnect(actions.quit, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy quits(actions.quit, &QAction::triggered);
+        MainWindow window(model(), actions);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (c.recording)
+            model().startRecording();
+        ASSERT_EQ(model().isRecording(), c.recording);
+
+        switch (c.way) {
+        case Way::closeButton:
+            window.close();
+            break;
+        case Way::closeWindowCommand: {
+            AppMenus *menus = window.findChild<AppMenus *>();
+            ASSERT_NE(menus, nullptr);
+            EXPECT_EQ(menus->closeWindowAction()->shortcut(), QKeySequence("Ctrl+W"));
+            menus->closeWindowAction()->trigger();
+            break;
+        }
+        case Way::setupFooter: {
+            SetupPage *setup = window.findChild<SetupPage *>();
+            ASSERT_NE(setup, nullptr);
+            ASSERT_TRUE(setup->footerButton()->isVisible());
+            setup->footerButton()->click();
+            break;
+        }
+        }
+
+        EXPECT_EQ(quits.count(), c.ends == Ends::quits ? 1 : 0);
+        EXPECT_EQ(window.isVisible(), c.ends == Ends::minimized);
+        if (c.ends == Ends::minimized) {
+            EXPECT_TRUE(window.isMinimized());
+        }
+        if (model().isRecording())
+            model().discardRecording();
+    }
 }
 
 TEST(MainWindowSize, TheFirstSizeFitsTheScreenButNotBelowTheMinimum)

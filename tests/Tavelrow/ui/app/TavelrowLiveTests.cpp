@@ -1,6 +1,10 @@
 // The real tavelrow program on the live display: its icon in a real system
-// tray (trayer), a second launch, and a desktop without a tray.
+// tray (trayer), one that starts late, a second launch, and a desktop
+// without a tray.
 #include "LiveProgram.h"
+#include "x11/SyntheticInput.h"
+
+#include <QTest>
 
 namespace tavelrow::live {
 namespace {
@@ -52,6 +56,54 @@ TEST_F(TavelrowLive, WithoutATrayTheWindowOpensAtLaunch)
     ProcessWindows windows(program.pid());
     ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
     EXPECT_FALSE(windows.trayIcon());
+}
+
+TEST_F(TavelrowLive, ATrayThatStartsAfterTheProgramTakesInItsIcon)
+{
+    ASSERT_FALSE(selectionOwned("_NET_SYSTEM_TRAY_S0")) << "a tray host is still running";
+    Program program(home.path());
+    ASSERT_TRUE(program.started());
+    ProcessWindows windows(program.pid());
+    QTest::qWait(3000);
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    EXPECT_FALSE(windows.trayIcon());
+
+    TrayHost tray;
+    ASSERT_TRUE(tray.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return windows.trayIcon().has_value(); }, 20000))
+        << "the icon did not embed in the tray that came up later";
+
+    // With the tray there, closing the window leaves the program in it.
+    windows.close(*windows.mainWindow());
+    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }, 20000));
+    EXPECT_FALSE(program.ended(3000));
+    EXPECT_TRUE(windows.trayIcon());
+}
+
+TEST_F(TavelrowLive, WithoutATrayCtrlWWhileNotRecordingEndsTheProgram)
+{
+    ASSERT_FALSE(selectionOwned("_NET_SYSTEM_TRAY_S0")) << "a tray host is still running";
+    Program program(home.path());
+    ASSERT_TRUE(program.started());
+    ProcessWindows windows(program.pid());
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    const xcb_window_t window = windows.mainWindow()->id;
+    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }, 20000));
+
+    testing::SyntheticInput input;
+    ASSERT_TRUE(input.isValid());
+    const xcb_keycode_t ctrl = input.keycodeNamed("LCTL");
+    input.keyDown(ctrl);
+    input.tap(input.keycodeNamed("AD02"));
+    input.keyUp(ctrl);
+
+    // Never a process left running with nothing on screen: here, with
+    // nothing recording, it ends, and cleanly.
+    const bool ended = program.ended(20000);
+    EXPECT_TRUE(ended || windows.mainWindow()) << "running on with no window";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

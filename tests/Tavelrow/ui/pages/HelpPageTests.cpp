@@ -3,6 +3,7 @@
 
 #include "Tavelrow/ui/app/AboutDialog.h"
 #include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
 #include "Tavelrow/ui/pages/HelpPage.h"
 #include "Tavelrow/ui/pieces/KeyCap.h"
 #include "Tavelrow/ui/app/MoreAppsWindow.h"
@@ -51,6 +52,48 @@ TEST_F(HelpPageTest, KeyCapFollowsTheShortcutSetting)
         config.recordShortcut = {10, Modifiers::command};
     });
     EXPECT_EQ(page.shortcutKey()->text(), "Super+Key 10");
+}
+
+// The page's texts that are shown to the user (not hidden).
+QStringList shownTexts(QWidget &page)
+{
+    QStringList texts;
+    for (QLabel *label : page.findChildren<QLabel *>()) {
+        if (label->isVisibleTo(&page))
+            texts << label->text();
+    }
+    for (ClampedLabel *label : page.findChildren<ClampedLabel *>()) {
+        if (label->isVisibleTo(&page))
+            texts << label->text();
+    }
+    return texts;
+}
+
+TEST_F(HelpPageTest, TheOtherWayToStartIsTheTrayOrWithoutOneTheWindow)
+{
+    HelpPage page(model());
+    const QString tray = "Or from the system tray";
+    const QString window = "Or from this window";
+    const struct {
+        bool trayShown;
+        QString shown;
+        QString hidden;
+    } cases[] = {{false, window, tray}, {true, tray, window}, {false, window, tray}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trayShown);
+        model().setTrayShown(c.trayShown);
+        const QStringList texts = shownTexts(page);
+        EXPECT_TRUE(texts.contains(c.shown));
+        EXPECT_FALSE(texts.contains(c.hidden));
+        const bool anyTray = std::any_of(texts.begin(), texts.end(), [](const QString &text) {
+            return text.contains("tray", Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(anyTray, c.trayShown);
+    }
+    model().setTrayShown(false);
+    EXPECT_TRUE(shownTexts(page).contains(
+        "Press Record Steps at the top of the sidebar. While recording it "
+        "turns red and counts the steps."));
 }
 
 TEST_F(HelpPageTest, WhereRecordingsLiveNamesThisComputersFolder)

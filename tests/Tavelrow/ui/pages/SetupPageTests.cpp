@@ -314,6 +314,23 @@ TEST_F(SetupPageTest, NotNowStoresTheSettingAndClosesItsOwnWindow)
     EXPECT_FALSE(page().footer()->isVisibleTo(&page()));
 }
 
+TEST_F(SetupPageTest, TheFooterSaysWhatClosingTheWindowDoesWithAndWithoutATray)
+{
+    const struct {
+        bool trayShown;
+        const char *note;
+    } cases[] = {
+        {false, "This desktop has no system tray, so closing the window quits Tavelrow."},
+        {true, "Tavelrow stays in the system tray."},
+        {false, "This desktop has no system tray, so closing the window quits Tavelrow."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trayShown);
+        model().setTrayShown(c.trayShown);
+        EXPECT_EQ(page().footerNote()->text(), c.note);
+    }
+}
+
 TEST_F(SetupPageTest, FooterGoesWhenARecordingStartsOnboarding)
 {
     EXPECT_TRUE(page().footer()->isVisibleTo(&page()));
