@@ -50,11 +50,18 @@ QString altText(const QString &caption)
     return backslashBefore(text, u"\\<>");
 }
 
+// A title or caption on one heading line, escaped, its addresses kept as
+// plain text the way a note's are.
+QString headingText(const QString &text)
+{
+    return MarkdownText::withPlainAddresses(escape(MarkdownText::oneLine(text)));
+}
+
 void createFolder(const QString &path)
 {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                        error);
+    std::filesystem::create_directories(
+        std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error)
         throw FileError(path, QString::fromLocal8Bit(error.message()));
 }
@@ -69,15 +76,14 @@ QString escape(const QString &text)
 QString markdown(const Recording &recording, const QHash<QUuid, QString> &picturePaths)
 {
     QString md;
-    md += QStringLiteral("# ") + escape(MarkdownText::oneLine(recording.displayTitle()))
-        + QStringLiteral("\n\n_") + escape(ExportNaming::subtitle(recording))
-        + QStringLiteral("_\n");
+    md += QStringLiteral("# ") + headingText(recording.displayTitle()) + QStringLiteral("\n\n_")
+        + escape(ExportNaming::subtitle(recording)) + QStringLiteral("_\n");
 
     for (qsizetype index = 0; index < recording.steps.size(); ++index) {
         const Step &step = recording.steps[index];
         const QString number = QString::number(index + 1);
         const QString caption = MarkdownText::oneLine(step.caption);
-        md += QStringLiteral("\n## ") + number + QStringLiteral(". ") + escape(caption)
+        md += QStringLiteral("\n## ") + number + QStringLiteral(". ") + headingText(step.caption)
             + QStringLiteral("\n");
         if (step.kind == StepKind::typing)
             md += QStringLiteral("\n_Typed text (what was typed isn't recorded)._\n");
@@ -110,7 +116,8 @@ QString exportTo(const Recording &recording, const QString &folder, const Pictur
         const std::optional<QByteArray> png = pictures.take(index).png;
         if (!png)
             continue;
-        const QString relative = QStringLiteral("images/") + ExportNaming::imageName(index + 1, total);
+        const QString relative =
+            QStringLiteral("images/") + ExportNaming::imageName(index + 1, total);
         PrivateFiles::writeAtomically(dir.filePath(relative), *png);
         paths.insert(step.id, relative);
     }

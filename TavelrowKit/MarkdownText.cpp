@@ -131,18 +131,32 @@ qsizetype codeSpanEnd(QStringView text, qsizetype from)
     return -1;
 }
 
+// Whether the character at `at` is escaped: an odd run of backslashes
+// stands right before it.
+bool isEscaped(QStringView text, qsizetype at)
+{
+    qsizetype backslashes = 0;
+    while (at - backslashes > 0 && text[at - backslashes - 1] == QLatin1Char('\\'))
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+} // namespace
+
 // GitHub's renderer links bare "scheme://", "www." and mail addresses by
 // itself. A backslash before the ":" or the "." stops the first two and
 // shows nothing; a mail address only stays plain when something other than
 // text splits it, so an empty HTML comment goes after its "@". Code spans
 // are left as they are: nothing is linked there, and a backslash would show.
-QString withPlainAddresses(QStringView text)
+QString withPlainAddresses(const QString &markdown)
 {
+    const QStringView text(markdown);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
-        if (c == QLatin1Char('`')) {
+        // An escaped backtick is plain text and opens no code span.
+        if (c == QLatin1Char('`') && !isEscaped(text, i)) {
             const qsizetype end = codeSpanEnd(text, i);
             const qsizetype next = end >= 0 ? end : i + runLength(text, i, c);
             out += text.mid(i, next - i);
@@ -174,8 +188,6 @@ QString withPlainAddresses(QStringView text)
     }
     return out;
 }
-
-} // namespace
 
 QString oneLine(const QString &text)
 {

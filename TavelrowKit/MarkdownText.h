@@ -22,4 +22,10 @@ QString oneLine(const QString &text);
 // Line breaks come out as LF.
 QString keptInNote(const QString &markdown);
 
+// Markdown (already escaped) with its bare web and mail addresses broken up
+// so that renderers which link them on their own (GitHub's) leave them as
+// plain text, as they look; the reader sees the same characters. Code spans
+// are left alone. Notes, titles and captions all go through it.
+QString withPlainAddresses(const QString &markdown);
+
 } // namespace tavelrow::MarkdownText

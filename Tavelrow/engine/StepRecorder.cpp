@@ -20,7 +20,8 @@ namespace tavelrow {
 namespace {
 
 // On Linux Alt and Super combinations are shortcuts too, like Ctrl.
-constexpr quint32 shortcutModifiers = InputModifier::control | InputModifier::alt | InputModifier::super;
+constexpr quint32 shortcutModifiers =
+    InputModifier::control | InputModifier::alt | InputModifier::super;
 
 // Controls that take typed text. Keys pressed on any other control move the
 // focus on or press the control (Tab, Space, Enter): they type into no field.
@@ -40,7 +41,9 @@ bool onGuiThread()
 } // namespace
 
 StepRecorder::StepRecorder(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_jobs(this)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_jobs(this)
 {
     if (m_services.ownPid == 0)
         m_services.ownPid = qint32(QCoreApplication::applicationPid());
@@ -70,9 +73,11 @@ bool StepRecorder::start()
         return false;
     m_typing.reset();
     m_lastPress.reset();
-    m_watchingMouse = m_services.input.watchMouse([this](const MouseDown &down) { mousePressed(down); });
+    m_watchingMouse =
+        m_services.input.watchMouse([this](const MouseDown &down) { mousePressed(down); });
     if (m_recordTyping)
-        m_watchingKeys = m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
+        m_watchingKeys =
+            m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
     m_services.elements.hearTextChanges(m_watchingKeys);
     m_textMark = m_services.elements.textChangeMark();
     return isWatching();
@@ -108,8 +113,8 @@ void StepRecorder::afterQueuedJobs(std::function<void()> then)
 void StepRecorder::mousePressed(const MouseDown &down)
 {
     Q_ASSERT(onGuiThread());
-    const StepKind kind = down.button == MouseDown::Button::Right
-            || (down.modifiers & InputModifier::control)
+    const StepKind kind =
+        down.button == MouseDown::Button::Right || (down.modifiers & InputModifier::control)
         ? StepKind::rightClick
         : StepKind::click;
     // X gives the pointer position with the origin at the top left already.
@@ -181,19 +186,24 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
 
 void StepRecorder::runClickJob(const Click &click, JobChain::Done done)
 {
-    auto finish = [this, click, done](std::optional<CapturedStill> still) {
+    // The continuations below stay with the picture's future until the
+    // future is destroyed, so what they hold must not hold that future: the
+    // two would keep each other alive for good.
+    QFuture<std::optional<CapturedStill>> capture = click.picture;
+    Click details = click;
+    details.picture = {};
+    auto finish = [this, click = std::move(details), done](std::optional<CapturedStill> still) {
         // A picture that could not be made leaves no click point either: the
         // point would refer to a picture that does not exist.
         if (still && still->png.isEmpty())
             still.reset();
         Step step(QUuid::createUuid(), click.kind, click.caption, QString(), std::nullopt,
-                  still ? std::optional<NormPoint>(still->click) : std::nullopt, {},
-                  click.appName, click.bundleID, click.windowTitle, click.date, click.element);
+                  still ? std::optional<NormPoint>(still->click) : std::nullopt, {}, click.appName,
+                  click.bundleID, click.windowTitle, click.date, click.element);
         deliver(std::move(step), still ? std::optional<QByteArray>(still->png) : std::nullopt);
         done();
     };
 
-    QFuture<std::optional<CapturedStill>> capture = click.picture;
     if (!capture.isValid()) {
         finish(std::nullopt);
         return;
@@ -270,9 +280,9 @@ void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
     const QString appName = app ? app->name : QString();
     const std::optional<ElementInfo> element =
         focused ? std::optional<ElementInfo>(focused->info) : std::nullopt;
-    Step step(QUuid::createUuid(), StepKind::typing, Captions::caption(StepKind::typing, element, appName),
-              QString(), std::nullopt, std::nullopt, {}, appName,
-              app ? app->identifier : std::nullopt,
+    Step step(QUuid::createUuid(), StepKind::typing,
+              Captions::caption(StepKind::typing, element, appName), QString(), std::nullopt,
+              std::nullopt, {}, appName, app ? app->identifier : std::nullopt,
               element ? element->windowTitle : std::nullopt, m_services.clock(), element);
     if (!focused) {
         m_jobs.enqueue([this, step](JobChain::Done done) {
@@ -312,9 +322,10 @@ void StepRecorder::confirmTyping(const Step &step, const ElementHit &field, quin
         return;
     }
     constexpr int pollMs = 20;
-    QTimer::singleShot(pollMs, this, [this, step, field, since, deadline, done = std::move(done)]() mutable {
-        confirmTyping(step, field, since, deadline, std::move(done));
-    });
+    QTimer::singleShot(pollMs, this,
+                       [this, step, field, since, deadline, done = std::move(done)]() mutable {
+                           confirmTyping(step, field, since, deadline, std::move(done));
+                       });
 }
 
 void StepRecorder::deliver(Step step, std::optional<QByteArray> png)

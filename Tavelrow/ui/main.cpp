@@ -6,15 +6,15 @@
 #include "Tavelrow/engine/StepRecorder.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/AppDelegate.h"
-#include "Tavelrow/ui/editor/ExportSaveDialog.h"
-#include "Tavelrow/ui/window/MainWindow.h"
 #include "Tavelrow/ui/app/MainWindowOpener.h"
 #include "Tavelrow/ui/app/MoreAppsWindow.h"
 #include "Tavelrow/ui/app/SingleInstance.h"
-#include "Tavelrow/ui/pieces/Symbols.h"
 #include "Tavelrow/ui/app/TrayIcon.h"
 #include "Tavelrow/ui/app/TrayMenu.h"
 #include "Tavelrow/ui/app/Updater.h"
+#include "Tavelrow/ui/editor/ExportSaveDialog.h"
+#include "Tavelrow/ui/pieces/Symbols.h"
+#include "Tavelrow/ui/window/MainWindow.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/x11/SessionPermissions.h"
 
@@ -36,7 +36,8 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second launch shows the running program's window and ends.
-    const std::unique_ptr<SingleInstance> instance = SingleInstance::forDataFolder(AppPaths::dataFolder());
+    const std::unique_ptr<SingleInstance> instance =
+        SingleInstance::forDataFolder(AppPaths::dataFolder());
     switch (instance->claim()) {
     case SingleInstance::Outcome::first:
         break;
@@ -45,6 +46,11 @@ int main(int argc, char **argv)
     case SingleInstance::Outcome::failed:
         std::fprintf(stderr, "Tavelrow is already running but did not answer. Lock: %s\n",
                      qPrintable(instance->lockPath()));
+        return 1;
+    case SingleInstance::Outcome::refused:
+        std::fprintf(stderr,
+                     "Tavelrow can't start: its lock folder is not private to this user. %s\n",
+                     qPrintable(instance->problem()));
         return 1;
     }
 
@@ -67,7 +73,8 @@ int main(int argc, char **argv)
 
     AppDelegate delegate(model);
     delegate.connectQuitSources();
-    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::reopen);
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate,
+                     &AppDelegate::reopen);
     delegate.launch();
 
     TrayMenu trayMenu(model, actions, [] { return StepRecorder::shared().lastPressDate(); });

@@ -183,3 +183,38 @@ TEST(MarkdownStructure, UserTextStaysInsideItsOwnStep)
     EXPECT_TRUE(xml->contains("<code xml:space=\"preserve\">https://in.code/x</code>"))
         << xml->toStdString();
 }
+
+TEST(MarkdownStructure, AddressesInTheTitleAndCaptionsStayPlainText)
+{
+    using exportfixture::step;
+    const QString title =
+        QStringLiteral("Visit \"https://example.com/a\" or mail help@example.com");
+    const QStringList captions = {
+        QStringLiteral("Click \"https://example.com/docs\""),
+        QStringLiteral("Open www.example.org now"),
+        QStringLiteral("Mail to sales@example.com"),
+        QStringLiteral("Link ftp://files.example.net/x"),
+        // Backticks in a caption are plain text, so no code span hides the
+        // address from the rule.
+        QStringLiteral("Type `www.example.net` and `me@example.net`"),
+    };
+    Recording recording(QUuid::createUuid(), title, Date{0});
+    for (const QString &caption : captions)
+        recording.steps.append(step(StepKind::click, caption, QString(), QString()));
+    const QString md = MarkdownExporter::markdown(recording, {});
+
+    const auto xml = renderedTree(md);
+    ASSERT_TRUE(xml) << "cmark-gfm is needed (scripts/install-deps installs it)";
+    SCOPED_TRACE(md.toStdString());
+    QStringList headings;
+    for (const Block &block : blocks(*xml)) {
+        if (block.kind != QStringLiteral("heading"))
+            continue;
+        headings << block.text;
+        EXPECT_EQ(block.links, 0) << "a link in: " << block.text.toStdString();
+    }
+    QStringList expected{title};
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        expected << QString::number(i + 1) + QStringLiteral(". ") + captions[i];
+    EXPECT_EQ(headings, expected);
+}

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace tavelrow {
@@ -18,18 +21,22 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        first,       // this process runs the program
-        handedOver,  // the running one was asked to show its window
-        failed,      // another one runs but did not answer
+        first, // this process runs the program
+        handedOver, // the running one was asked to show its window
+        failed, // another one runs but did not answer
+        refused, // the folder is not one only this user can write
     };
 
-    // `key` names the lock and the socket inside `folder` (a folder only
-    // this user can write, such as the runtime folder).
+    // `key` names the lock and the socket inside `folder`, which must be a
+    // folder only this user can write (it is created so when missing);
+    // claim() refuses any other, where another user could have planted a
+    // lock that stops the program.
     SingleInstance(const QString &folder, const QString &key, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // The lock and socket for this program and its data folder, in the
-    // user's runtime folder.
+    // user's runtime folder; without one, in a folder of this user's own in
+    // the temporary folder.
     static std::unique_ptr<SingleInstance> forDataFolder(const QString &dataFolder,
                                                          QObject *parent = nullptr);
 
@@ -39,6 +46,8 @@ public:
 
     QString lockPath() const;
     QString socketPath() const;
+    // Why claim() refused the folder.
+    QString problem() const { return m_problem; }
 
 signals:
     // A later launch asked for the window.
@@ -46,12 +55,18 @@ signals:
 
 private:
     bool listen();
+    void admit(QLocalSocket *socket);
+    void answer(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
     bool askRunningInstance(int timeoutMs);
 
     QString m_folder;
     QString m_key;
+    QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    // The connections being listened to, oldest first.
+    QList<QPointer<QLocalSocket>> m_callers;
 };
 
 } // namespace tavelrow

@@ -10,7 +10,10 @@
 #include "platform/fake/FakeStillCapture.h"
 #include "platform/fake/FakeWindowLookup.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 using namespace tavelrow;
@@ -35,7 +38,8 @@ ElementHit field(const QString &name, qint64 identity, bool secure = false, qint
 {
     ElementInfo info;
     info.role = QStringLiteral("AXTextField");
-    info.subrole = secure ? std::optional<QString>(QStringLiteral("AXSecureTextField")) : std::nullopt;
+    info.subrole =
+        secure ? std::optional<QString>(QStringLiteral("AXSecureTextField")) : std::nullopt;
     info.name = name;
     info.windowTitle = QStringLiteral("Sign in");
     info.isSecure = secure;
@@ -60,8 +64,9 @@ protected:
         windows.windows = {ours, editor};
         windows.ownPid = ownPid;
 
-        apps.applications.insert(editorPid, {editorPid, QStringLiteral("Text Editor"),
-                                             QStringLiteral("org.example.Editor")});
+        apps.applications.insert(
+            editorPid,
+            {editorPid, QStringLiteral("Text Editor"), QStringLiteral("org.example.Editor")});
         apps.applications.insert(browserPid, {browserPid, QStringLiteral("Browser"), std::nullopt});
         apps.applications.insert(ownPid, {ownPid, QStringLiteral("Tavelrow"), std::nullopt});
         apps.frontmostPid = editorPid;
@@ -140,12 +145,12 @@ TEST_F(StepRecorderTest, StartSucceedsWhenAnyKindOfPressCanBeWatched)
     struct Case {
         bool refuseMouse, refuseKeys, typing, started, mouse, keys;
     };
-    for (const Case c : {Case{false, false, true, true, true, true},
-                         Case{false, false, false, true, true, false},  // typing off: no key watch
-                         Case{true, false, true, true, false, true},
-                         Case{false, true, true, true, true, false},
-                         Case{true, true, true, false, false, false},
-                         Case{true, false, false, false, false, false}}) {
+    for (const Case c :
+         {Case{false, false, true, true, true, true},
+          Case{false, false, false, true, true, false}, // typing off: no key watch
+          Case{true, false, true, true, false, true}, Case{false, true, true, true, true, false},
+          Case{true, true, true, false, false, false},
+          Case{true, false, false, false, false, false}}) {
         SCOPED_TRACE(::testing::Message() << c.refuseMouse << c.refuseKeys << c.typing);
         recorder.stop();
         input.refuseMouse = c.refuseMouse;
@@ -155,7 +160,7 @@ TEST_F(StepRecorderTest, StartSucceedsWhenAnyKindOfPressCanBeWatched)
         EXPECT_EQ(recorder.isWatching(), c.started);
         EXPECT_EQ(input.watchingMouse(), c.mouse);
         EXPECT_EQ(input.watchingKeys(), c.keys);
-        EXPECT_EQ(elements.hearing, c.keys);  // text changes only while keys count
+        EXPECT_EQ(elements.hearing, c.keys); // text changes only while keys count
     }
 }
 
@@ -218,7 +223,7 @@ TEST_F(StepRecorderTest, AClickBecomesOneStepWithItsPicture)
     ASSERT_TRUE(recorder.start());
     const Date clickTime = now;
     click({100, 200});
-    now = Date{clickTime.secondsSinceReference + 30};  // the job runs later
+    now = Date{clickTime.secondsSinceReference + 30}; // the job runs later
     ASSERT_TRUE(waitFor(1));
     ASSERT_TRUE(settle());
 
@@ -235,7 +240,7 @@ TEST_F(StepRecorderTest, AClickBecomesOneStepWithItsPicture)
     EXPECT_TRUE(step.redactions.isEmpty());
     EXPECT_EQ(step.appName, "Text Editor");
     EXPECT_EQ(step.bundleID, "org.example.Editor");
-    EXPECT_EQ(step.windowTitle, "Report.txt");  // the element's window title comes first
+    EXPECT_EQ(step.windowTitle, "Report.txt"); // the element's window title comes first
     EXPECT_EQ(step.date, clickTime);
     EXPECT_EQ(step.element, button("Save").info);
     EXPECT_EQ(delivered[0].png, QByteArray("PNGDATA"));
@@ -255,7 +260,7 @@ TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
         B button;
         quint32 modifiers;
         int count;
-        std::optional<StepKind> step;  // none: a double-click hand-off
+        std::optional<StepKind> step; // none: a double-click hand-off
     };
     const Case cases[] = {
         {"left", B::Left, 0, 1, StepKind::click},
@@ -319,13 +324,14 @@ TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
     std::vector<qsizetype> picturesWhenRead;
     elements.atPoint = [&](double x, double) -> std::optional<ElementHit> {
         picturesWhenRead.push_back(capture.requests.size());
-        return button(x < 300 ? QStringLiteral("First") : x < 600 ? QStringLiteral("Second")
-                                                                  : QStringLiteral("Third"));
+        return button(x < 300       ? QStringLiteral("First")
+                          : x < 600 ? QStringLiteral("Second")
+                                    : QStringLiteral("Third"));
     };
     capture.holdCaptures = true;
     ASSERT_TRUE(recorder.start());
     click({100, 100});
-    click({100, 100}, 2);  // its hand-off waits for the first picture too
+    click({100, 100}, 2); // its hand-off waits for the first picture too
     click({400, 100});
     type(1);
     click({700, 100});
@@ -341,7 +347,7 @@ TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
     // first click.
     capture.finish(2, CapturedStill{QByteArray("THREE"), {0.3, 0.3}});
     capture.finish(1, CapturedStill{QByteArray("TWO"), {0.2, 0.2}});
-    QTest::qWait(20);  // give a wrongly eager chain the chance to deliver
+    QTest::qWait(20); // give a wrongly eager chain the chance to deliver
     EXPECT_TRUE(delivered.empty());
 
     capture.finish(0, CapturedStill{QByteArray("ONE"), {0.1, 0.1}});
@@ -361,7 +367,8 @@ TEST_F(StepRecorderTest, StepsArriveInClickOrderWhateverThePicturesTake)
 TEST_F(StepRecorderTest, AClickWithoutPictureHasNoClickPoint)
 {
     for (const std::optional<CapturedStill> &result :
-         {std::optional<CapturedStill>(), std::optional<CapturedStill>(CapturedStill{QByteArray(), {0.5, 0.5}})}) {
+         {std::optional<CapturedStill>(),
+          std::optional<CapturedStill>(CapturedStill{QByteArray(), {0.5, 0.5}})}) {
         SCOPED_TRACE(result ? "empty picture" : "no picture");
         delivered.clear();
         capture.result = result;
@@ -385,8 +392,10 @@ TEST_F(StepRecorderTest, NamesComeFromTheElementTheApplicationOrTheWindow)
     };
     const Case cases[] = {
         {"element and app", true, true, true, "Text Editor", "org.example.Editor", "Report.txt"},
-        {"window only", false, true, true, "Text Editor", "org.example.Editor", "Report.txt - Editor"},
-        {"unknown app: window owner", false, true, false, "editor", std::nullopt, "Report.txt - Editor"},
+        {"window only", false, true, true, "Text Editor", "org.example.Editor",
+         "Report.txt - Editor"},
+        {"unknown app: window owner", false, true, false, "editor", std::nullopt,
+         "Report.txt - Editor"},
         {"nothing at all", false, false, true, "", std::nullopt, std::nullopt},
     };
     ASSERT_TRUE(recorder.start());
@@ -407,9 +416,52 @@ TEST_F(StepRecorderTest, NamesComeFromTheElementTheApplicationOrTheWindow)
         EXPECT_EQ(step.windowTitle, c.windowTitle);
         EXPECT_EQ(step.caption,
                   Captions::caption(StepKind::click,
-                                    c.element ? std::optional<ElementInfo>(button("Save").info) : std::nullopt,
+                                    c.element ? std::optional<ElementInfo>(button("Save").info)
+                                              : std::nullopt,
                                     c.appName));
     }
+}
+
+// A picture made the way the real capture makes it: by a task of the thread
+// pool, which leaves no promise behind to clean up after its future. The
+// task waits until the test lets it finish.
+class PooledCapture : public StillCapture {
+public:
+    QByteArray png = QByteArray(4096, 'p');
+    QSemaphore go;
+
+    QFuture<std::optional<CapturedStill>> captureStill(const std::optional<WindowHit> &, int,
+                                                       double, double) override
+    {
+        return QtConcurrent::run([this, png = png] {
+            go.acquire();
+            return std::optional<CapturedStill>(CapturedStill{png, NormPoint{0.5, 0.5}});
+        });
+    }
+};
+
+TEST_F(StepRecorderTest, APictureIsFreedOnceItsStepIsDelivered)
+{
+    PooledCapture pooled;
+    StepRecorder pooledRecorder{{input, windows, elements, pooled, apps, secure, permissions,
+                                 [this] { return now; }, ownPid}};
+    deliverInto(pooledRecorder, delivered, 2400, true);
+    ASSERT_TRUE(pooledRecorder.start());
+    click({100, 200});
+    // The step's job waits for the picture, which is still being made.
+    QCoreApplication::processEvents();
+    pooled.go.release();
+    ASSERT_TRUE(waitFor(1));
+    ASSERT_TRUE(delivered[0].png);
+    EXPECT_EQ(*delivered[0].png, pooled.png);
+
+    delivered.clear();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    // Nothing but the test holds the picture's bytes any more: the future
+    // that carried them and the work that waited for it are gone.
+    EXPECT_TRUE(pooled.png.isDetached());
 }
 
 // --- our own process -----------------------------------------------------
@@ -419,9 +471,9 @@ TEST_F(StepRecorderTest, ClicksOnOurOwnWindowsMakeNoStepButEndTheTypingRun)
     struct Case {
         const char *name;
         QPoint at;
-        bool flagged;  // the input source saw our window under the pointer
+        bool flagged; // the input source saw our window under the pointer
         std::optional<ElementHit> element;
-        bool readsElement;  // only when the window did not tell already
+        bool readsElement; // only when the window did not tell already
         // The picture is taken before the control is read; when only the
         // control tells it is ours, that picture is dropped with the click.
         bool asksPicture;
@@ -478,7 +530,8 @@ TEST_F(StepRecorderTest, TypingMakesOneStepPerFieldAndAfterEveryClick)
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[0].kind, StepKind::typing);
     EXPECT_EQ(made[0].element, field("Name", 77).info);
-    EXPECT_EQ(made[0].caption, Captions::caption(StepKind::typing, field("Name", 77).info, "Text Editor"));
+    EXPECT_EQ(made[0].caption,
+              Captions::caption(StepKind::typing, field("Name", 77).info, "Text Editor"));
     EXPECT_EQ(made[0].date, firstKey);
     EXPECT_EQ(made[0].appName, "Text Editor");
     EXPECT_EQ(made[0].bundleID, "org.example.Editor");
@@ -487,7 +540,7 @@ TEST_F(StepRecorderTest, TypingMakesOneStepPerFieldAndAfterEveryClick)
     EXPECT_FALSE(delivered[0].png);
     EXPECT_EQ(made[1].element->name, "City");
     EXPECT_EQ(made[2].kind, StepKind::click);
-    EXPECT_EQ(made[3].element->name, "City");  // same field, but after a click
+    EXPECT_EQ(made[3].element->name, "City"); // same field, but after a click
 }
 
 TEST_F(StepRecorderTest, ShortcutsMakeNoStepAndKeepTheRun)
@@ -497,11 +550,11 @@ TEST_F(StepRecorderTest, ShortcutsMakeNoStepAndKeepTheRun)
     type();
     for (quint32 modifiers : {InputModifier::control, InputModifier::alt, InputModifier::super,
                               InputModifier::control | InputModifier::shift}) {
-        elements.focused = field("City", 78);  // even into another field
+        elements.focused = field("City", 78); // even into another field
         type(1, modifiers);
     }
     elements.focused = field("Name", 77);
-    type(1, InputModifier::shift);  // capitals are typing
+    type(1, InputModifier::shift); // capitals are typing
     ASSERT_TRUE(settle());
     EXPECT_EQ(steps().size(), 1u);
     EXPECT_EQ(recorder.typing().current, 77);
@@ -514,12 +567,12 @@ TEST_F(StepRecorderTest, PasswordFieldsAndTheScreenLockerMakeNoStep)
     type();
     elements.focused = field("Password", 79, true);
     type(8);
-    EXPECT_FALSE(recorder.typing().current);  // the password field ended the run
+    EXPECT_FALSE(recorder.typing().current); // the password field ended the run
     elements.focused = field("Name", 77);
-    type();  // so the same field again is a new step
+    type(); // so the same field again is a new step
 
     secure.active = true;
-    type(1, InputModifier::control);  // a shortcut leaves the run alone
+    type(1, InputModifier::control); // a shortcut leaves the run alone
     EXPECT_EQ(recorder.typing().current, 77);
     type(4);
     EXPECT_FALSE(recorder.typing().current);
@@ -571,7 +624,8 @@ TEST_F(StepRecorderTest, WhereTheFocusIsDecidesTheTarget)
         ASSERT_EQ(delivered.size(), c.step ? 1u : 0u);
         if (c.step) {
             EXPECT_EQ(delivered[0].step->appName, c.appName);
-            EXPECT_EQ(delivered[0].step->element, c.focused ? std::optional(c.focused->info) : std::nullopt);
+            EXPECT_EQ(delivered[0].step->element,
+                      c.focused ? std::optional(c.focused->info) : std::nullopt);
         }
     }
 }
@@ -581,9 +635,9 @@ TEST_F(StepRecorderTest, TabbingThroughControlsMakesNoStepButEndsTheRun)
     ASSERT_TRUE(recorder.start());
     elements.focused = field("Name", 77);
     type(4);
-    elements.focused = button("Sign in", editorPid, 81);  // Tab onto the button
+    elements.focused = button("Sign in", editorPid, 81); // Tab onto the button
     type(1);
-    elements.focused = field("Name", 77);  // and back into the field
+    elements.focused = field("Name", 77); // and back into the field
     type(2);
     ASSERT_TRUE(settle());
     const std::vector<Step> made = steps();
@@ -652,7 +706,7 @@ TEST_F(StepRecorderTest, TextChangesAreHeardUntilTheLastTypingStepIsJudged)
 {
     ASSERT_TRUE(recorder.start());
     elements.focused = field("Hint", 80);
-    elements.textChanged = std::nullopt;  // the step waits as long as it may
+    elements.textChanged = std::nullopt; // the step waits as long as it may
     type();
     recorder.stop();
     EXPECT_TRUE(elements.hearing);
