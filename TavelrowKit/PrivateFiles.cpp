@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavelrow::PrivateFiles {
 
@@ -60,10 +61,23 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, reason);
+    // Straight to the descriptor: when a disk fills during a write, the
+    // write stops short without an error and Qt has no reason to give
+    // ("Unknown error"); the next write here fails with the system's own
+    // ("No space left on device"), which the user can act on.
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.handle(), data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int code = written < 0 ? errno : EIO;
+            file.cancelWriting();
+            throw FileError(path, errnoText(code));
+        }
+        data += written;
+        left -= written;
     }
     if (!file.commit())
         throw FileError(path, file.errorString());

@@ -231,6 +231,80 @@ QByteArray encode(const Recording &recording)
     return bytes;
 }
 
+namespace {
+
+// Indentation (six levels deep at most), the longest key with its quotes,
+// ": ", the comma and the line feed, with room to spare.
+constexpr qint64 lineBytes = 64;
+// The longest shortest form of a double ("-2.2250738585072014e-308").
+constexpr qint64 numberBytes = 32;
+constexpr qint64 idBytes = 38;
+
+// One line holding a text value: escapes as the writer makes them, with
+// every character beyond ASCII at its longest UTF-8 form.
+qint64 textLineBytes(const QString &text)
+{
+    qint64 bytes = lineBytes + 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f)
+            bytes += 6;
+        else if (u == u'"' || u == u'\\' || u == u'/')
+            bytes += 2;
+        else if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+qint64 textLineBytes(const std::optional<QString> &text)
+{
+    return text ? textLineBytes(*text) : 0;
+}
+
+qint64 elementBytes(const ElementInfo &element)
+{
+    // The braces, "isSecure" and the brackets of "menuPath".
+    qint64 bytes = 5 * lineBytes;
+    for (const auto *text : {&element.role, &element.subrole, &element.name,
+                             &element.roleDescription, &element.windowTitle})
+        bytes += textLineBytes(*text);
+    for (const QString &title : element.menuPath)
+        bytes += textLineBytes(title);
+    return bytes;
+}
+
+qint64 stepBytes(const Step &step)
+{
+    // Braces, id, kind, the click's object, the brackets of "redactions"
+    // and the date: 12 lines.
+    qint64 bytes = 12 * lineBytes + 2 * idBytes + 3 * numberBytes;
+    for (const QString *text : {&step.caption, &step.autoCaption, &step.note, &step.appName})
+        bytes += textLineBytes(*text);
+    for (const auto *text : {&step.image, &step.bundleID, &step.windowTitle})
+        bytes += textLineBytes(*text);
+    // Each box: its braces, id, the rectangle's braces and four numbers.
+    bytes += step.redactions.size() * (9 * lineBytes + idBytes + 4 * numberBytes);
+    if (step.element)
+        bytes += elementBytes(*step.element);
+    return bytes;
+}
+
+} // namespace
+
+qint64 sizeBound(const Recording &recording)
+{
+    // Braces, version, id, the two dates and the brackets of "steps".
+    qint64 bytes = 8 * lineBytes + idBytes + 3 * numberBytes + textLineBytes(recording.title);
+    for (const Step &step : recording.steps)
+        bytes += stepBytes(step);
+    return bytes;
+}
+
 std::optional<Recording> decode(const QByteArray &data, QString *error)
 {
     QJsonParseError parseError;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +71,8 @@ QString chosenFolderName(const QUuid &id, const QStringList &names)
 std::optional<mode_t> entryType(const QString &path);
 bool isRealFolder(const QString &path);
 
-std::optional<Recording> readRecording(const QString &folder, const QUuid &expectedId)
+std::optional<Recording> readRecording(const QString &folder, const QUuid &expectedId,
+                                       qint64 maxBytes)
 {
     // A link in the store, in a recording's place or in its file's, leads
     // out of the store: what it points at is not a recording of ours.
@@ -78,8 +80,7 @@ std::optional<Recording> readRecording(const QString &folder, const QUuid &expec
     if (!isRealFolder(folder) || entryType(file) != S_IFREG)
         return std::nullopt;
     // A FIFO or device under a recording's name would block or never end.
-    const auto bytes = RegularFile::read(file,
-                                         RecordingStore::maxRecordingFileBytes);
+    const auto bytes = RegularFile::read(file, maxBytes);
     if (!bytes)
         return std::nullopt;
     auto recording = RecordingJson::decode(*bytes);
@@ -179,8 +180,9 @@ void removeFilesIn(const QString &dir)
 
 } // namespace
 
-RecordingStore::RecordingStore(QString root)
+RecordingStore::RecordingStore(QString root, qint64 maxFileBytes)
     : m_root(std::move(root))
+    , m_maxFileBytes(maxFileBytes)
 {
 }
 
@@ -216,9 +218,30 @@ bool RecordingStore::isPlainFileName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+QString RecordingStore::sizeText(qint64 bytes)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    if (bytes >= mb && bytes % mb == 0)
+        return QStringLiteral("%1 MB").arg(bytes / mb);
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 QString RecordingStore::imageFileName(const QUuid &stepId)
 {
     return QStringLiteral("step-") + idText(stepId) + QStringLiteral(".png");
+}
+
+bool RecordingStore::isImageFileName(const QString &name)
+{
+    const QString prefix = QStringLiteral("step-");
+    const QString suffix = QStringLiteral(".png");
+    if (name.size() != prefix.size() + 36 + suffix.size() || !name.startsWith(prefix)
+        || !name.endsWith(suffix))
+        return false;
+    const auto id = idFromFolderName(name.mid(prefix.size(), 36));
+    return id && imageFileName(*id) == name;
 }
 
 QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const
@@ -236,11 +259,27 @@ QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingI
     return name;
 }
 
+bool RecordingStore::fitsInFile(const Recording &recording) const
+{
+    if (RecordingJson::sizeBound(recording) <= m_maxFileBytes)
+        return true;
+    try {
+        return RecordingJson::encode(recording).size() <= m_maxFileBytes;
+    } catch (const EncodingError &) {
+        // Not writable at all; saving says why.
+        return true;
+    }
+}
+
 void RecordingStore::save(const Recording &recording) const
 {
-    const QString folder = ensureRealFolder(folderPath(recording.id));
     const QByteArray bytes = RecordingJson::encode(recording);
-    PrivateFiles::writeAtomically(folder + QLatin1Char('/') + recordingFileName, bytes);
+    const QString folder = ensureRealFolder(folderPath(recording.id));
+    const QString file = folder + QLatin1Char('/') + recordingFileName;
+    if (bytes.size() > m_maxFileBytes)
+        throw FileError(file,
+                        QStringLiteral("Too large to save: over %1").arg(sizeText(m_maxFileBytes)));
+    PrivateFiles::writeAtomically(file, bytes);
 }
 
 QList<Recording> RecordingStore::loadAll() const
@@ -263,7 +302,7 @@ QList<Recording> RecordingStore::loadAll() const
     for (const auto &[id, name] : std::as_const(folders)) {
         if (chosen.value(id) != name)
             continue;
-        if (auto recording = readRecording(m_root + QLatin1Char('/') + name, id))
+        if (auto recording = readRecording(m_root + QLatin1Char('/') + name, id, m_maxFileBytes))
             recordings.append(std::move(*recording));
     }
     std::stable_sort(recordings.begin(), recordings.end(),
@@ -273,7 +312,7 @@ QList<Recording> RecordingStore::loadAll() const
 
 std::optional<Recording> RecordingStore::load(const QUuid &id) const
 {
-    return readRecording(folderPath(id), id);
+    return readRecording(folderPath(id), id, m_maxFileBytes);
 }
 
 std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid &id) const
@@ -310,6 +349,44 @@ void RecordingStore::removeImages(const QStringList &names, const QUuid &id) con
             ::unlinkat(folder, native.constData(), 0);
     }
     ::close(folder);
+}
+
+void RecordingStore::removeUnusedImages(const Recording &recording) const
+{
+    const int folder = ::open(nativePath(folderPath(recording.id)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const int images = ::openat(folder, QFile::encodeName(imagesFolderName).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    if (images < 0)
+        return;
+    DIR *dir = ::fdopendir(images);
+    if (!dir) {
+        ::close(images);
+        return;
+    }
+
+    QSet<QString> used;
+    for (const Step &step : recording.steps) {
+        if (step.image)
+            used.insert(*step.image);
+    }
+    // Listed in full before anything is removed from the folder.
+    QList<QByteArray> unused;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isImageFileName(name) && !used.contains(name))
+            unused.append(QByteArray(entry->d_name));
+    }
+    for (const QByteArray &name : std::as_const(unused)) {
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+    }
+    ::closedir(dir);
 }
 
 void RecordingStore::deleteRecording(const QUuid &id) const

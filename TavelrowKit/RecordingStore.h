@@ -28,14 +28,22 @@ namespace tavelrow {
 // a link in its place or in a picture's place.
 class RecordingStore {
 public:
-    explicit RecordingStore(QString root);
+    // `maxFileBytes`: the largest recording.json the store reads and writes.
+    explicit RecordingStore(QString root, qint64 maxFileBytes = maxRecordingFileBytes);
 
     // A recording of a thousand steps with long notes takes a few megabytes;
     // a recording.json beyond this is no recording and is not read, so one
-    // huge file cannot stall the launch or fill memory.
+    // huge file cannot stall the launch or fill memory. The same limit holds
+    // for writing: a recording is never saved in a form it cannot be read
+    // back from.
     static constexpr qint64 maxRecordingFileBytes = 32 * 1024 * 1024;
 
     QString root() const { return m_root; }
+    qint64 maxFileBytes() const { return m_maxFileBytes; }
+
+    // Whether the recording's file would stay within maxFileBytes. Encodes
+    // the recording only when its size bound says it might not.
+    bool fitsInFile(const Recording &recording) const;
 
     // The recording's folder. Folder names are case-sensitive here, so a
     // folder already holding this recording under another spelling of the
@@ -53,7 +61,8 @@ public:
     // that name. Refuses (FileError) when the images folder or that name is
     // a link.
     QString saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const;
-    // Writes recording.json atomically.
+    // Writes recording.json atomically. A recording that does not fit in
+    // the file is refused (FileError) and the file on disk stays as it was.
     void save(const Recording &recording) const;
 
     // Every readable recording, newest `created` first. Folders whose name is
@@ -68,6 +77,12 @@ public:
     // Removes the named pictures, skipping unsafe names and anything that is
     // not a regular file; failures are ignored.
     void removeImages(const QStringList &names, const QUuid &id) const;
+    // Removes the pictures in the recording's images folder that none of its
+    // steps names, as a program that ended between writing a step's picture
+    // and saving the step leaves them. Only regular files named as
+    // saveImage names them go, and only inside the real folders, through no
+    // link. Failures are ignored.
+    void removeUnusedImages(const Recording &recording) const;
     // Removes the recording's file, its pictures and its folders; never
     // descends into folders it did not write. Nothing there is no error.
     void deleteRecording(const QUuid &id) const;
@@ -76,13 +91,19 @@ public:
     // link; 0 when it is missing or itself a link.
     qint64 folderSize(const QUuid &id) const;
 
+    // A file size as the user reads it: "32 MB", "4 KB", "100 bytes".
+    static QString sizeText(qint64 bytes);
+
     // Not empty, not "." or "..", no "/" and no NUL.
     static bool isPlainFileName(const QString &name);
     // "step-" + the step id in upper case + ".png".
     static QString imageFileName(const QUuid &stepId);
+    // Whether the name is one imageFileName gives.
+    static bool isImageFileName(const QString &name);
 
 private:
     QString m_root;
+    qint64 m_maxFileBytes;
 };
 
 } // namespace tavelrow

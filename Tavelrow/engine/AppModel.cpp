@@ -58,6 +58,11 @@ void AppModel::setTiming(const Timing &timing)
     m_timing = timing;
 }
 
+void AppModel::setRecordingFileLimit(qint64 bytes)
+{
+    m_store = RecordingStore(m_store.root(), bytes);
+}
+
 // --- Observed fields -------------------------------------------------------
 
 void AppModel::setConfig(const TavelrowConfig &config)
@@ -162,6 +167,10 @@ void AppModel::loadAtLaunch()
     if (QFileInfo::exists(configPath))
         setConfig(ConfigFile::load(configPath));
     setRecordings(m_store.loadAll());
+    // A program that died between writing a step's picture and saving the
+    // step left that picture behind with no step to show it.
+    for (const Recording &recording : std::as_const(m_recordings))
+        m_store.removeUnusedImages(recording);
     refreshPermissions();
     registerShortcut();
     selectFirstRecording();

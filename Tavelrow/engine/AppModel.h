@@ -10,6 +10,7 @@
 #include "TavelrowKit/TavelrowConfig.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -75,6 +76,9 @@ public:
         std::chrono::milliseconds saveDelay{600};
         // How long a notice stays after the last one was shown.
         std::chrono::milliseconds noticeLifetime{6000};
+        // The longest a change waits to be written while more keep coming
+        // (steps arriving faster than the quiet time, say).
+        std::chrono::milliseconds saveDeadline{1000};
     };
 
     // Before inserting a picture, a cache holding this many or more is emptied.
@@ -95,6 +99,9 @@ public:
     const Ports &ports() const { return m_ports; }
     void setClock(Clock clock);
     void setTiming(const Timing &timing);
+    // The largest recording.json the store writes and reads; the store's
+    // own limit unless set.
+    void setRecordingFileLimit(qint64 bytes);
 
     // --- Observed fields -------------------------------------------------
 
@@ -238,9 +245,12 @@ public:
     // runs any more). Refused while the recording still takes steps (live or
     // being finished): the recorder still delivers steps to it.
     void deleteRecording(const QUuid &id, bool quiet);
-    // Writes the recording once it has been left alone for the save delay.
+    // Writes the recording once it has been left alone for the save delay,
+    // or once its oldest unwritten change is a save deadline old.
     void scheduleSave(const QUuid &id);
-    // Writes the recording now, dropping its pending save.
+    // Writes the recording now, dropping its pending save. When that fails
+    // the save stays pending: the next change or the flush at quit tries
+    // again.
     void saveNow(const QUuid &id);
     bool hasPendingSave(const QUuid &id) const;
     // Writes every pending save now, and makes the file removals still
@@ -274,8 +284,14 @@ private:
     // Changes the recording list in place; always signals.
     void editRecordings(const std::function<void(QList<Recording> &)> &edit);
     void cancelSave(const QUuid &id);
+    // Writes the recording now; the error's description when that fails,
+    // and the save stays pending without a timer.
+    std::optional<QString> saveRecording(const QUuid &id);
     // Writes the recording; the error's description when that fails.
     std::optional<QString> write(const Recording &recording);
+    // Whether the changed recording can still be saved; when not, tells
+    // the user and has the views show the recording as it is.
+    bool acceptsSize(const Recording &changed, const QString &refusal);
     void selectFirstRecording();
 
     // Saves the stopped recording and tells the user, or deletes it when
@@ -287,6 +303,8 @@ private:
     // to; nothing when it is to be dropped.
     std::optional<QUuid> stepTarget(Date date) const;
     void dropStepTarget(const QUuid &id);
+    // A step's picture for the recording could not be written.
+    void notePictureLost(const QUuid &id, const QString &reason);
     void exportDidFinish(int number, const ExportOutcome &outcome);
     // Removes pictures no step uses any more, or the whole folder; held back
     // while an export of the recording may still read them.
@@ -310,7 +328,18 @@ private:
     bool m_trayShown = true;
 
     RecordingStore m_store;
-    std::map<QUuid, QTimer *> m_saveTasks;
+    // A recording with changes not yet on disk. Its timer runs while a
+    // save is scheduled; after a failed save it waits, stopped, for the
+    // next change or the flush at quit.
+    struct PendingSave {
+        QTimer *timer = nullptr;
+        // When the oldest unwritten change must be written by; forever
+        // while the timer is stopped.
+        QDeadlineTimer due{QDeadlineTimer::Forever};
+    };
+    std::map<QUuid, PendingSave> m_saveTasks;
+    // The recording's entry, with its timer made and not started.
+    PendingSave &pendingSave(const QUuid &id);
     QTimer *m_noticeTask = nullptr;
     QHash<QString, QImage> m_images;
 
@@ -325,6 +354,9 @@ private:
         bool takesSteps = true;
         // Steps from this moment on are dropped (stopping from the tray menu).
         std::optional<Date> droppedFrom;
+        // Pictures that could not be written, and the last reason why.
+        int lostPictures = 0;
+        QString pictureError;
     };
     std::deque<StepTarget> m_stepTargets;
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavelrow {
@@ -28,6 +29,10 @@ void AppModel::updateRecording(const QUuid &id, const std::function<void(Recordi
     Recording copy = m_recordings.at(*index);
     edit(copy);
     if (copy == m_recordings.at(*index))
+        return;
+    if (!acceptsSize(copy,
+                     QStringLiteral("Couldn't make this change: ")
+                         + ErrorText::recordingTooLarge(m_store.maxFileBytes())))
         return;
     editRecordings([&](QList<Recording> &list) { list[*index] = std::move(copy); });
     scheduleSave(id);
@@ -88,20 +93,43 @@ void AppModel::deleteRecording(const QUuid &id, bool quiet)
         showNotice(QStringLiteral("Recording deleted."));
 }
 
+bool AppModel::acceptsSize(const Recording &changed, const QString &refusal)
+{
+    // The reader turns away a file past the limit, so such a recording
+    // would be lost at the next launch; it is never written.
+    if (m_store.fitsInFile(changed))
+        return true;
+    showNotice(refusal);
+    // A view may already show the change (typed into a field, say).
+    emit recordingsChanged();
+    return false;
+}
+
+AppModel::PendingSave &AppModel::pendingSave(const QUuid &id)
+{
+    PendingSave &pending = m_saveTasks[id];
+    if (!pending.timer) {
+        // Owned by the model, so it dies with it and never fires afterwards.
+        pending.timer = new QTimer(this);
+        pending.timer->setSingleShot(true);
+        // A coarse timer may fire up to 5% early; the quiet time is a minimum.
+        pending.timer->setTimerType(Qt::PreciseTimer);
+        connect(pending.timer, &QTimer::timeout, this, [this, id] { saveNow(id); });
+    }
+    return pending;
+}
+
 void AppModel::scheduleSave(const QUuid &id)
 {
-    auto found = m_saveTasks.find(id);
-    QTimer *timer = found == m_saveTasks.end() ? nullptr : found->second;
-    if (!timer) {
-        // Owned by the model, so it dies with it and never fires afterwards.
-        timer = new QTimer(this);
-        timer->setSingleShot(true);
-        // A coarse timer may fire up to 5% early; the quiet time is a minimum.
-        timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, id] { saveNow(id); });
-        m_saveTasks[id] = timer;
-    }
-    timer->start(m_timing.saveDelay);
+    PendingSave &pending = pendingSave(id);
+    // The quiet time starts again with every change, so a steady stream of
+    // them would put the write off for ever: the oldest unwritten change
+    // sets a deadline that later ones do not move.
+    if (pending.due.isForever())
+        pending.due = QDeadlineTimer(m_timing.saveDeadline, Qt::PreciseTimer);
+    const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(
+        pending.due.remainingTimeAsDuration());
+    pending.timer->start(std::min(m_timing.saveDelay, untilDue));
 }
 
 bool AppModel::hasPendingSave(const QUuid &id) const
@@ -114,7 +142,7 @@ void AppModel::cancelSave(const QUuid &id)
     const auto found = m_saveTasks.find(id);
     if (found == m_saveTasks.end())
         return;
-    QTimer *timer = found->second;
+    QTimer *timer = found->second.timer;
     m_saveTasks.erase(found);
     timer->stop();
     // Possibly inside the timer's own timeout.
@@ -131,13 +159,23 @@ std::optional<QString> AppModel::write(const Recording &recording)
     }
 }
 
-void AppModel::saveNow(const QUuid &id)
+std::optional<QString> AppModel::saveRecording(const QUuid &id)
 {
     const auto recording = recordingWithID(id);
     if (!recording)
-        return;
+        return std::nullopt;
     cancelSave(id);
-    if (const auto error = write(*recording))
+    const std::optional<QString> error = write(*recording);
+    // Still not on disk: kept pending, without a timer, for the next change
+    // or the flush at quit to try again.
+    if (error)
+        pendingSave(id);
+    return error;
+}
+
+void AppModel::saveNow(const QUuid &id)
+{
+    if (const auto error = saveRecording(id))
         showNotice(couldntSave(*error));
 }
 
@@ -147,11 +185,7 @@ void AppModel::flushPendingSaves()
     for (const auto &entry : m_saveTasks)
         pending.append(entry.first);
     for (const QUuid &id : pending) {
-        const auto recording = recordingWithID(id);
-        if (!recording)
-            continue;
-        cancelSave(id);
-        if (const auto error = write(*recording)) {
+        if (const auto error = saveRecording(id)) {
             const QString notice = couldntSave(*error);
             showNotice(notice);
             // The program is quitting: the notice line may never be seen.

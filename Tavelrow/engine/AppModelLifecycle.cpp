@@ -2,8 +2,10 @@
 // them.
 #include "Tavelrow/engine/AppModel.h"
 
+#include "Tavelrow/engine/ErrorText.h"
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/engine/ports/RecorderPort.h"
+#include "TavelrowKit/FileError.h"
 
 #include <QPointer>
 
@@ -38,7 +40,7 @@ void AppModel::startRecording()
     const QUuid id = recording.id;
     editRecordings([&](QList<Recording> &list) { list.prepend(recording); });
     setLiveID(id);
-    m_stepTargets.push_back(StepTarget{id, true, std::nullopt});
+    m_stepTargets.push_back(StepTarget{id, true, std::nullopt, 0, {}});
 
     RecorderPort *recorder = m_ports.recorder;
     bool started = false;
@@ -76,6 +78,9 @@ void AppModel::startRecording()
                + m_config.recordShortcut.linuxText()
                + (m_trayShown ? QStringLiteral(" or choose Stop from the tray menu.")
                               : QStringLiteral(" or Stop Recording in the Tavelrow window.")));
+    // On disk from the start, so a program that dies later leaves a
+    // recording to put its steps in; a failure replaces the notice above.
+    saveNow(id);
 }
 
 void AppModel::stopRecording(std::optional<Date> menuOpened)
@@ -109,6 +114,14 @@ void AppModel::stopRecording(std::optional<Date> menuOpened)
 
 void AppModel::finishRecording(const QUuid &id)
 {
+    int lostPictures = 0;
+    QString pictureError;
+    for (const StepTarget &target : m_stepTargets) {
+        if (target.id == id) {
+            lostPictures = target.lostPictures;
+            pictureError = target.pictureError;
+        }
+    }
     dropStepTarget(id);
     if (m_liveID == id)
         setLiveID(std::nullopt);
@@ -118,8 +131,18 @@ void AppModel::finishRecording(const QUuid &id)
         showNotice(QStringLiteral("Nothing was recorded: no clicks or typing in other apps."));
         return;
     }
-    saveNow(id);
-    showNotice(QStringLiteral("Recorded ") + recording->stepCountText() + QStringLiteral("."));
+    // One notice that says what did not reach the disk: a success notice
+    // must not cover a failure.
+    QString notice = QStringLiteral("Recorded ") + recording->stepCountText();
+    if (const std::optional<QString> error = saveRecording(id))
+        notice += QStringLiteral(", but the recording couldn't be saved: ") + *error;
+    if (lostPictures > 0) {
+        notice += lostPictures == 1
+            ? QStringLiteral("; 1 picture couldn't be saved: ")
+            : QStringLiteral("; %1 pictures couldn't be saved: ").arg(lostPictures);
+        notice += pictureError;
+    }
+    showNotice(notice + QStringLiteral("."));
     if (m_config.openEditorWhenStopped) {
         setPane(Pane::recording(id));
         setSelectedStep(recording->steps.first().id);
@@ -162,6 +185,16 @@ bool AppModel::isTakingSteps(const QUuid &recordingID) const
     });
 }
 
+void AppModel::notePictureLost(const QUuid &id, const QString &reason)
+{
+    for (StepTarget &target : m_stepTargets) {
+        if (target.id == id) {
+            ++target.lostPictures;
+            target.pictureError = reason;
+        }
+    }
+}
+
 void AppModel::dropStepTarget(const QUuid &id)
 {
     std::erase_if(m_stepTargets, [&](const StepTarget &target) { return target.id == id; });
@@ -185,12 +218,23 @@ void AppModel::appendStep(Step step, const std::optional<QByteArray> &png)
     const auto index = indexOfRecording(*recordingID);
     if (!index)
         return;
+    if (png)
+        step.image = RecordingStore::imageFileName(step.id);
+    Recording grown = m_recordings.at(*index);
+    grown.steps.append(step);
+    if (!acceptsSize(grown,
+                     QStringLiteral("Couldn't add the step: ")
+                         + ErrorText::recordingTooLarge(m_store.maxFileBytes())))
+        return;
     if (png) {
         try {
             step.image = m_store.saveImage(*png, *recordingID, step.id);
-        } catch (const std::exception &) {
-            // The step is kept without its picture.
+        } catch (const std::exception &error) {
+            // The step is kept without its picture; the stop notice says so.
             step.image.reset();
+            const auto *fileError = dynamic_cast<const FileError *>(&error);
+            notePictureLost(*recordingID,
+                            fileError ? fileError->reason() : ErrorText::describe(error));
         }
     }
     const Date arrived = now();

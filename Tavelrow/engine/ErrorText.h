@@ -10,4 +10,8 @@ namespace tavelrow::ErrorText {
 // description, else what the exception says.
 QString describe(const std::exception &error);
 
+// The end of the notice for an edit or a step refused because the recording
+// would no longer fit in its file of at most `maxFileBytes`.
+QString recordingTooLarge(qint64 maxFileBytes);
+
 } // namespace tavelrow::ErrorText

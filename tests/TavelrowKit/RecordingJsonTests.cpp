@@ -353,3 +353,44 @@ TEST(ElementInfoJson, RoundTripAndRequiredKeys)
         EXPECT_EQ(ElementInfo::fromJson(c.object).has_value(), c.readable) << c.name;
     EXPECT_FALSE(ElementInfo::fromJson(QJsonValue("text")));
 }
+
+TEST(RecordingJson, SizeBoundIsNeverBelowTheFileSize)
+{
+    // Texts that grow most when escaped or encoded, in every text field.
+    const QString hostile =
+        QString::fromUtf8("\x01\t\"\\/\x7f é € 😀 ") + QChar(0xd800) + QStringLiteral("end");
+    Step rich = fullStep();
+    rich.caption = rich.autoCaption = rich.note = rich.appName = hostile.repeated(50);
+    rich.image = rich.bundleID = rich.windowTitle = hostile;
+    rich.element->menuPath = {hostile, hostile, ""};
+    rich.element->name = rich.element->role = rich.element->subrole = hostile;
+    rich.element->roleDescription = rich.element->windowTitle = hostile;
+    for (int i = 0; i < 5; ++i)
+        rich.redactions.append(
+            Redaction(QUuid::createUuid(), {-1.2345678901234567e-300, 0.1, 0.2, 0.3}));
+    rich.click = NormPoint{-2.2250738585072014e-308, 1.0 / 7.0};
+    rich.date = Date{-1.7976931348623157e308};
+
+    Recording hostileTitle(recordingId, hostile, Date{-1.2345678901234567e-300});
+    Recording manyBare(recordingId, "", Date{0});
+    for (int i = 0; i < 200; ++i) {
+        Step bare;
+        bare.id = QUuid::createUuid();
+        manyBare.steps.append(bare);
+    }
+    const struct {
+        const char *name;
+        Recording recording;
+    } cases[] = {
+        {"empty", Recording(recordingId, "", Date{0})},
+        {"sample", sampleRecording()},
+        {"hostile texts everywhere",
+         Recording(recordingId, hostile, Date{1.0 / 3.0}, {rich, rich, fullStep()})},
+        {"hostile title", hostileTitle},
+        {"many bare steps", manyBare},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(RecordingJson::sizeBound(c.recording), RecordingJson::encode(c.recording).size());
+    }
+}

@@ -324,6 +324,98 @@ TEST_F(RecordingStoreTest, OversizedRecordingFileIsNotRead)
     EXPECT_TRUE(store.loadAll().isEmpty());
 }
 
+// What the writer writes the reader reads back: a recording that would
+// pass the reader's limit is refused, and the file on disk stays as it was.
+TEST_F(RecordingStoreTest, SaveRefusesWhatTheReaderWouldNotRead)
+{
+    EXPECT_EQ(store.maxFileBytes(), RecordingStore::maxRecordingFileBytes);
+    EXPECT_EQ(RecordingStore::sizeText(RecordingStore::maxRecordingFileBytes), "32 MB");
+    // The same rule at a size a test can afford.
+    const RecordingStore small(root, 64 * 1024);
+    Recording recording = recordingAt(1, {clickStep()});
+    recording.steps[0].note.clear();
+    small.save(recording);
+    const QString file = small.folderPath(recording.id) + "/recording.json";
+    const QByteArray before = RecordingJson::encode(recording);
+    const qint64 room = small.maxFileBytes() - before.size();
+
+    // Each plain letter of the note takes one byte of the file.
+    Recording atTheLimit = recording;
+    atTheLimit.steps[0].note = QString(room, QLatin1Char('a'));
+    EXPECT_TRUE(small.fitsInFile(atTheLimit));
+    small.save(atTheLimit);
+    EXPECT_EQ(QFileInfo(file).size(), small.maxFileBytes());
+    EXPECT_EQ(small.load(recording.id), atTheLimit);
+
+    small.save(recording);
+    Recording pastIt = recording;
+    pastIt.steps[0].note = QString(room + 1, QLatin1Char('a'));
+    EXPECT_FALSE(small.fitsInFile(pastIt));
+    try {
+        small.save(pastIt);
+        FAIL() << "a recording past the limit was written";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.path(), file);
+        EXPECT_EQ(error.reason(), "Too large to save: over 64 KB");
+    }
+    QFile onDisk(file);
+    ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(onDisk.readAll(), before);
+}
+
+// Pictures written for steps that never reached recording.json go; nothing
+// else in the folder does, and nothing a link leads to.
+TEST_F(RecordingStoreTest, RemovingUnusedPicturesTouchesOnlyStrayStepPictures)
+{
+    Recording recording = recordingAt(1, {clickStep(), clickStep(), clickStep()});
+    const QString used = store.saveImage(png(Qt::red), recording.id, recording.steps[0].id);
+    recording.steps[0].image = used;
+    recording.steps[1].image = used; // shared by two steps
+    recording.steps[2].image.reset();
+    const QString stray = store.saveImage(png(Qt::red), recording.id, QUuid::createUuid());
+    const QString images = store.imagesPath(recording.id);
+    const QString elsewhere = tmp.filePath("elsewhere");
+    const QString outside = RecordingStore::imageFileName(QUuid::createUuid());
+    writeFile(elsewhere + "/" + outside, "the user's file");
+
+    const QStringList kept = {
+        used,
+        stray.toLower(), // not a name the store gives
+        "step-" + idText(QUuid::createUuid()) + ".png.part", // nor this
+        "notes.png",
+        RecordingStore::imageFileName(QUuid::createUuid()), // a folder, not a file
+        outside, // a link to a file elsewhere
+    };
+    writeFile(images + "/" + kept[1], "x");
+    writeFile(images + "/" + kept[2], "x");
+    writeFile(images + "/" + kept[3], "x");
+    ASSERT_TRUE(QDir().mkpath(images + "/" + kept[4]));
+    ASSERT_TRUE(QFile::link(elsewhere + "/" + outside, images + "/" + outside));
+
+    store.removeUnusedImages(recording);
+
+    QStringList left =
+        QDir(images).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/" + outside));
+
+    // An images folder, or a recording folder, that links elsewhere is not
+    // cleared.
+    const Recording linked = recordingAt(2);
+    ASSERT_TRUE(QDir().mkpath(store.folderPath(linked.id)));
+    ASSERT_TRUE(QFile::link(elsewhere, store.imagesPath(linked.id)));
+    store.removeUnusedImages(linked);
+    const Recording linkedFolder = recordingAt(3);
+    writeFile(elsewhere + "/folder/images/" + outside, "the user's file");
+    ASSERT_TRUE(QFile::link(elsewhere + "/folder", store.folderPath(linkedFolder.id)));
+    store.removeUnusedImages(linkedFolder);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/" + outside));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/folder/images/" + outside));
+}
+
 // Only regular files inside the real recording folder count; a link, even to
 // the root of the file system, is never walked.
 TEST_F(RecordingStoreTest, FolderSizeFollowsNoLink)

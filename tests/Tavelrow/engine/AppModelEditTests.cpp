@@ -1,6 +1,9 @@
 #include "AppModelFixture.h"
 #include "WriteCounter.h"
 
+#include "Tavelrow/engine/ErrorText.h"
+#include "TavelrowKit/RecordingJson.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,6 +40,113 @@ TEST_F(AppModelTest, BurstOfEditsIsWrittenOnceAfterTheQuietTime)
     // Give any stray second write the chance to show up.
     QTest::qWait(150);
     EXPECT_EQ(writes.count(), 1);
+}
+
+TEST_F(AppModelTest, AStreamOfEditsIsWrittenByTheDeadline)
+{
+    // Edits keep coming faster than the quiet time: without the deadline
+    // nothing would ever be written.
+    timing.saveDelay = 1h;
+    timing.saveDeadline = 30ms;
+    const Recording recording = makeRecording(1);
+    disk().save(recording);
+    WriteCounter writes(disk().folderPath(recording.id), "recording.json");
+    ASSERT_TRUE(writes.isValid());
+    model().setRecordings({recording});
+
+    int edits = 0;
+    const auto editing = [&](int writesWanted) {
+        return eventually([&] {
+            model().updateRecording(recording.id,
+                                    [&](Recording &r) { setNote(r, QString::number(++edits)); });
+            return writes.count() >= writesWanted;
+        });
+    };
+    ASSERT_TRUE(editing(1));
+    // The next change after a write waits its own deadline, no longer.
+    ASSERT_TRUE(editing(2));
+
+    // The last edit of the stream, too, is written by its deadline.
+    ASSERT_TRUE(eventually(
+        [&] { return disk().load(recording.id) == model().recordingWithID(recording.id); }));
+    EXPECT_FALSE(model().hasPendingSave(recording.id));
+}
+
+TEST_F(AppModelTest, AFailedSaveStaysPendingUntilItIsWritten)
+{
+    timing.saveDelay = 10ms;
+    const Recording recording = makeRecording(1);
+    // A folder in the file's place: it cannot be written until that goes.
+    const auto block = [&] {
+        QFile::remove(recordingFile(recording.id));
+        ASSERT_TRUE(QDir().mkpath(recordingFile(recording.id) + "/x"));
+    };
+    const auto unblock = [&] { QDir(recordingFile(recording.id)).removeRecursively(); };
+    model().setRecordings({recording});
+    const auto current = [&] { return model().recordingWithID(recording.id); };
+
+    // Tried again by the flush at quit.
+    block();
+    model().updateRecording(recording.id, [](Recording &r) { setNote(r, "first"); });
+    model().saveNow(recording.id);
+    ASSERT_TRUE(model().lastNotice() && model().lastNotice()->startsWith("Couldn't save: "));
+    EXPECT_TRUE(model().hasPendingSave(recording.id));
+    unblock();
+    model().flushPendingSaves();
+    EXPECT_EQ(disk().load(recording.id), current());
+    EXPECT_FALSE(model().hasPendingSave(recording.id));
+
+    // Tried again with the next change.
+    model().setLastNotice(std::nullopt);
+    block();
+    model().updateRecording(recording.id, [](Recording &r) { setNote(r, "second"); });
+    ASSERT_TRUE(eventually(
+        [&] { return model().lastNotice().value_or("").startsWith("Couldn't save: "); }));
+    EXPECT_TRUE(model().hasPendingSave(recording.id));
+    unblock();
+    model().updateRecording(recording.id, [](Recording &r) { setNote(r, "third"); });
+    ASSERT_TRUE(eventually([&] { return disk().load(recording.id) == current(); }));
+    EXPECT_FALSE(model().hasPendingSave(recording.id));
+}
+
+TEST_F(AppModelTest, AnEditThatWouldMakeTheFileTooLargeIsRefused)
+{
+    EXPECT_EQ(ErrorText::recordingTooLarge(RecordingStore::maxRecordingFileBytes),
+              "the recording would be over 32 MB, too large to save.");
+    // The same rule at a size a test can afford.
+    model().setRecordingFileLimit(64 * 1024);
+    // A note that leaves room for ten more plain letters in the file.
+    Recording recording = makeRecording(1);
+    recording.steps[0].note.clear();
+    const qint64 room = 64 * 1024 - RecordingJson::encode(recording).size();
+    recording.steps[0].note = QString(room - 10, QLatin1Char('a'));
+    disk().save(recording);
+    const QByteArray onDisk = readFile(recordingFile(recording.id));
+    model().setRecordings({recording});
+    QSignalSpy recordingSignals(&model(), &AppModel::recordingsChanged);
+
+    const QString longer = recording.steps[0].note + QString(11, 'b');
+    for (const bool rename : {false, true}) {
+        if (rename)
+            model().renameRecording(recording.id, recording.title + QString(11, 'b'));
+        else
+            model().updateRecording(recording.id, [&](Recording &r) { setNote(r, longer); });
+        EXPECT_EQ(model().recordingWithID(recording.id), recording);
+        EXPECT_EQ(model().lastNotice(),
+                  std::optional<QString>("Couldn't make this change: the recording would be over "
+                                         "64 KB, too large to save."));
+        EXPECT_FALSE(model().hasPendingSave(recording.id));
+    }
+    EXPECT_EQ(recordingSignals.count(), 2) << "views are told to show the recording as it is";
+    model().flushPendingSaves();
+    EXPECT_EQ(readFile(recordingFile(recording.id)), onDisk);
+
+    // An edit that still fits is kept.
+    const QString fits = recording.steps[0].note + QString(10, 'b');
+    model().updateRecording(recording.id, [&](Recording &r) { setNote(r, fits); });
+    EXPECT_EQ(model().recordingWithID(recording.id)->steps[0].note, fits);
+    model().flushPendingSaves();
+    EXPECT_EQ(disk().load(recording.id), model().recordingWithID(recording.id));
 }
 
 TEST_F(AppModelTest, EditThatChangesNothingStoresAndSavesNothing)

@@ -124,7 +124,7 @@ protected:
     }();
     FakeDesktop desktop;
     Date clockNow{1000};
-    AppModel::Timing timing{1h, 1h};
+    AppModel::Timing timing{1h, 1h, 1h};
 
 private:
     QTemporaryDir m_home;

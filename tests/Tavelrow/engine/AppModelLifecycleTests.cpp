@@ -2,9 +2,15 @@
 #include "WriteCounter.h"
 
 #include "Tavelrow/engine/WindowOpener.h"
+#include "TavelrowKit/FileError.h"
+#include "TavelrowKit/RecordingJson.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace tavelrow;
 using namespace tavelrow::testing;
@@ -130,7 +136,7 @@ TEST_F(LifecycleTest, StartPutsAnEmptyRecordingInFrontAndStartsTheRecorder)
     EXPECT_FALSE(recorder.recordTyping);
     EXPECT_TRUE(model().config().onboardingDone);
     EXPECT_EQ(settingsWrites.count(), 1);
-    EXPECT_FALSE(QFileInfo::exists(disk().folderPath(id))) << "nothing written before a step";
+    EXPECT_EQ(disk().load(id), live) << "on disk before the first step";
 
     // A second start while live does nothing at all.
     model().showNotice("kept");
@@ -266,6 +272,93 @@ TEST_F(LifecycleTest, StoppingWaitsForPicturesStillBeingTaken)
         }
         recorder.holdJobs = false;
     }
+}
+
+TEST_F(LifecycleTest, TheStopNoticeSaysWhatCouldNotBeSaved)
+{
+    // Pictures far larger than the file-size limit below; recording.json
+    // stays well within it.
+    const QByteArray bigPicture(64 * 1024, 'p');
+    const struct {
+        const char *name;
+        bool picturesFail;
+        bool recordingFails;
+    } cases[] = {
+        {"both saved", false, false},
+        {"pictures lost", true, false},
+        {"recording not saved", false, true},
+        {"neither", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dropModel();
+        const QUuid id = start();
+        const QString file = recordingFile(id);
+        // A folder in the file's place cannot be replaced by a file.
+        if (c.recordingFails) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkpath(file + "/x"));
+        }
+        {
+            // Files may not grow past 16 KB meanwhile, as on a disk that is
+            // almost full; the system's reason reaches the notice.
+            FileSizeLimit limit(c.picturesFail ? 16 * 1024 : RLIM_INFINITY);
+            ASSERT_TRUE(limit.isSet());
+            recorder.step(clickAt(10), bigPicture);
+            recorder.step(clickAt(11), bigPicture);
+            recorder.step(clickAt(12)); // a step without a picture
+            model().stopRecording();
+        }
+
+        QString expected = "Recorded 3 steps";
+        if (c.recordingFails) {
+            QString reason;
+            try {
+                disk().save(*model().recordingWithID(id));
+            } catch (const FileError &error) {
+                reason = error.description();
+            }
+            ASSERT_FALSE(reason.isEmpty());
+            expected += ", but the recording couldn't be saved: " + reason;
+        }
+        if (c.picturesFail)
+            expected +=
+                "; 2 pictures couldn't be saved: " + QString::fromLocal8Bit(std::strerror(EFBIG));
+        EXPECT_EQ(model().lastNotice(), std::optional(expected + "."));
+        EXPECT_EQ(picturesOnDisk(id).size(), c.picturesFail ? 0 : 2);
+        const Recording kept = *model().recordingWithID(id);
+        EXPECT_EQ(kept.steps.size(), 3);
+        EXPECT_EQ(model().hasPendingSave(id), c.recordingFails);
+
+        // Once the file can be written, the quit writes it.
+        QDir(file).removeRecursively();
+        model().flushPendingSaves();
+        EXPECT_EQ(disk().load(id), kept);
+    }
+}
+
+TEST_F(LifecycleTest, AStepThatWouldMakeTheFileTooLargeIsDropped)
+{
+    model().setRecordingFileLimit(64 * 1024);
+    const QUuid id = start();
+    // A note that leaves room for a few bytes in the file, not for a step.
+    Recording live = *model().recordingWithID(id);
+    live.steps.append(clickAt(10));
+    live.steps[0].note.clear();
+    const qint64 room = 64 * 1024 - RecordingJson::encode(live).size();
+    model().updateRecording(id, [&](Recording &r) {
+        r.steps.append(live.steps[0]);
+        r.steps[0].note = QString(room - 10, QLatin1Char('a'));
+    });
+    ASSERT_EQ(model().recordingWithID(id)->steps.size(), 1);
+
+    recorder.step(clickAt(11), png());
+
+    EXPECT_EQ(model().recordingWithID(id)->steps.size(), 1);
+    EXPECT_EQ(model().lastNotice(),
+              std::optional<QString>(
+                  "Couldn't add the step: the recording would be over 64 KB, too large to save."));
+    EXPECT_TRUE(picturesOnDisk(id).isEmpty()) << "its picture was written";
 }
 
 TEST_F(LifecycleTest, StoppingWithNothingRecordedDeletesTheRecording)

@@ -101,6 +101,22 @@ TEST_F(AppModelTest, LaunchShowsTheNewestRecordingWithItsFirstStep)
     }
 }
 
+TEST_F(AppModelTest, LaunchRemovesPicturesNoStepNames)
+{
+    Recording recording = makeRecording(2);
+    const QString used = disk().saveImage(png(), recording.id, recording.steps[0].id);
+    recording.steps[0].image = used;
+    disk().save(recording);
+    // The picture of a step the program died before saving.
+    const QString stray = disk().saveImage(png(), recording.id, QUuid::createUuid());
+    const QString images = disk().imagesPath(recording.id);
+
+    model().loadAtLaunch();
+
+    EXPECT_EQ(QDir(images).entryList(QDir::Files), QStringList{used}) << stray.toStdString();
+    EXPECT_EQ(model().recordings(), QList<Recording>{recording});
+}
+
 TEST_F(AppModelTest, PermissionFlagsFollowTheChecksWithoutPrompting)
 {
     struct Case {

@@ -213,6 +213,8 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     void terminate() { m_process.terminate(); }
+    // Ends it at once, as a crash or kill -9 does: nothing of it runs.
+    void kill() { m_process.kill(); }
 
 private:
     QProcess m_process;

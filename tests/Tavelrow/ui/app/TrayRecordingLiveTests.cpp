@@ -12,6 +12,12 @@
 #include "x11/SyntheticInput.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <cstdio>
 
 #include <atspi/atspi.h>
 
@@ -368,6 +374,99 @@ TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)
         ASSERT_TRUE(step.image);
         EXPECT_TRUE(store.loadImage(*step.image, saved->id)) << step.image->toStdString();
     }
+}
+
+// Killed while the user clicks steadily: the recording on disk parses and
+// holds every step that arrived more than 2 s before, and the next launch
+// removes the pictures of the steps it does not hold.
+TEST_F(TrayRecording, KilledWhileClickingSteadilyKeepsEveryStepOlderThanTwoSeconds)
+{
+    input.tapWithCtrlAltSuper(input.keycode(Shortcut::standard().keyCode));
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
+    std::optional<Recording> started;
+    ASSERT_TRUE(waitUntil([&] { return (started = onlyRecording()).has_value(); }, patience))
+        << "no recording on disk after the start";
+    const RecordingStore store(dataFolder() + "/Recordings");
+    const QString images = store.imagesPath(started->id);
+    const auto picturesOnDisk = [&] {
+        QStringList names = QDir(images).entryList(QDir::Files);
+        names.removeIf([](const QString &name) { return !RecordingStore::isImageFileName(name); });
+        return names;
+    };
+
+    // A step's picture is written the moment the step arrives, so the time
+    // a picture is first seen tells when its step arrived.
+    QElapsedTimer clock;
+    clock.start();
+    QHash<QString, qint64> arrived;
+    const auto lookForPictures = [&] {
+        for (const QString &name : picturesOnDisk()) {
+            if (!arrived.contains(name))
+                arrived.insert(name, clock.elapsed());
+        }
+    };
+    // Two controls far apart, in turn, so no two clicks make a double click.
+    const QString controls[] = {"button", "checkbox"};
+    constexpr int clicks = 24;
+    for (int i = 0; i < clicks; ++i) {
+        const qint64 clicked = clock.elapsed();
+        input.click(target->widget(controls[i % 2]).center());
+        while (clock.elapsed() - clicked < 300) {
+            lookForPictures();
+            QThread::msleep(10);
+        }
+    }
+    // One more, and the kill as soon as its step has arrived: before its
+    // save, most likely.
+    input.click(target->widget(controls[clicks % 2]).center());
+    const qsizetype before = arrived.size();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            lookForPictures();
+            return arrived.size() > before;
+        },
+        patience));
+    program->kill();
+    const qint64 killed = clock.elapsed();
+    ASSERT_TRUE(program->ended(patience));
+    lookForPictures();
+
+    const std::optional<Recording> saved = onlyRecording();
+    ASSERT_TRUE(saved) << "recording.json is missing or does not parse";
+    QSet<QString> named;
+    for (const Step &step : saved->steps) {
+        if (step.image)
+            named.insert(*step.image);
+    }
+    int older = 0;
+    for (auto it = arrived.cbegin(); it != arrived.cend(); ++it) {
+        if (it.value() < killed - 2000) {
+            ++older;
+            EXPECT_TRUE(named.contains(it.key()))
+                << "lost a step that arrived " << killed - it.value() << " ms before the kill";
+        }
+    }
+    std::printf("%d clicks, %lld steps arrived, %d of them more than 2 s before the kill; %lld "
+                "steps on disk\n",
+                clicks + 1, qint64(arrived.size()), older, qint64(saved->steps.size()));
+    EXPECT_GE(older, clicks / 2) << "too few steps arrived to tell";
+
+    // The next launch keeps the recording and only the pictures it names.
+    Program relaunched(home.path());
+    ASSERT_TRUE(relaunched.started());
+    QStringList expected(named.cbegin(), named.cend());
+    expected.sort();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QStringList left = picturesOnDisk();
+            left.sort();
+            return left == expected;
+        },
+        patience))
+        << "pictures no step names are still there";
+    EXPECT_EQ(onlyRecording(), saved);
+    relaunched.terminate();
+    EXPECT_TRUE(relaunched.ended(patience));
 }
 
 } // namespace
