@@ -40,7 +40,8 @@ std::optional<QUuid> idFromFolderName(const QString &name)
     for (int i = 0; i < 36; ++i) {
         const char16_t c = name.at(i).unicode();
         const bool hyphenPlace = (i == 8 || i == 13 || i == 18 || i == 23);
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (hyphenPlace ? c != u'-' : !hex)
             return std::nullopt;
     }
@@ -170,8 +171,8 @@ void removeEmptyFolder(const QString &path)
 // never a folder inside it.
 void removeFilesIn(const QString &dir)
 {
-    const QFileInfoList entries = QDir(dir).entryInfoList(
-        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::System
+                                                          | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink() || entry.isFile())
             removeEntry(entry.filePath());
@@ -244,13 +245,14 @@ bool RecordingStore::isImageFileName(const QString &name)
     return id && imageFileName(*id) == name;
 }
 
-QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingId, const QUuid &stepId) const
+QString RecordingStore::saveImage(const QByteArray &png, const QUuid &recordingId,
+                                  const QUuid &stepId) const
 {
     // A link in the place of the recording's folder, its images folder or
     // the picture would send the bytes over a file of the user's elsewhere
     // (and make folders there).
-    const QString images = ensureRealFolder(ensureRealFolder(folderPath(recordingId)) + QLatin1Char('/')
-                                            + imagesFolderName);
+    const QString images = ensureRealFolder(ensureRealFolder(folderPath(recordingId))
+                                            + QLatin1Char('/') + imagesFolderName);
     const QString name = imageFileName(stepId);
     const QString path = images + QLatin1Char('/') + name;
     if (const auto type = entryType(path); type && *type != S_IFREG)
@@ -330,13 +332,26 @@ std::optional<QByteArray> RecordingStore::loadImageFile(const QString &name, con
     return Imaging::fileData(*path);
 }
 
+int RecordingStore::openImagesFolder(const QUuid &id) const
+{
+    // Both the recording's folder and its images folder are opened without
+    // following a link, so a removal never reaches outside the store.
+    const int folder = ::open(nativePath(folderPath(id)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const int images = ::openat(folder, QFile::encodeName(imagesFolderName).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    return images;
+}
+
 void RecordingStore::removeImages(const QStringList &names, const QUuid &id) const
 {
     // Names come from recording.json, so each is looked up inside the images
     // folder opened once without following a link: a link there, or one
     // swapped in meanwhile, cannot lead the removal elsewhere.
-    const int folder = ::open(nativePath(imagesPath(id)).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder = openImagesFolder(id);
     if (folder < 0)
         return;
     for (const QString &name : names) {
@@ -353,13 +368,7 @@ void RecordingStore::removeImages(const QStringList &names, const QUuid &id) con
 
 void RecordingStore::removeUnusedImages(const Recording &recording) const
 {
-    const int folder = ::open(nativePath(folderPath(recording.id)).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    const int images = ::openat(folder, QFile::encodeName(imagesFolderName).constData(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(folder);
+    const int images = openImagesFolder(recording.id);
     if (images < 0)
         return;
     DIR *dir = ::fdopendir(images);

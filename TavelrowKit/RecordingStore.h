@@ -102,6 +102,8 @@ public:
     static bool isImageFileName(const QString &name);
 
 private:
+    // The images folder of a recording as an open descriptor, or -1.
+    int openImagesFolder(const QUuid &id) const;
     QString m_root;
     qint64 m_maxFileBytes;
 };

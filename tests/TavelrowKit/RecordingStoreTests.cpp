@@ -305,6 +305,14 @@ TEST_F(RecordingStoreTest, PicturesNeverGoThroughALink)
     ASSERT_TRUE(QFile::link(elsewhere + "/precious.png", images + "/linked.png"));
     EXPECT_FALSE(store.loadImage("linked.png", linkedPicture.id));
     EXPECT_FALSE(store.loadImageFile("linked.png", linkedPicture.id));
+
+    // A recording folder that is itself a link to a folder with pictures.
+    writeFile(tmp.filePath("outside/images/precious.png"), png(Qt::red));
+    const QUuid linkedRecording = QUuid::createUuid();
+    ASSERT_TRUE(QFile::link(tmp.filePath("outside"), store.folderPath(linkedRecording)));
+    store.removeImages({"precious.png"}, linkedRecording);
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("outside/images/precious.png")))
+        << "removed through the recording folder link";
 }
 
 // A hand-made recording.json far beyond any real recording is not read.
