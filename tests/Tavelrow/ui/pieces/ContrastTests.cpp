@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <map>
@@ -105,11 +106,23 @@ QString textOf(const QWidget *widget)
     return {};
 }
 
+// Set TAVELROW_SCREENSHOT_DIR to keep a picture of each place measured.
+void saveShot(QWidget &top, QString name)
+{
+    const QString dir = qEnvironmentVariable("TAVELROW_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    const bool dark = Style::isDark(QApplication::palette());
+    name.replace(QRegularExpression(QStringLiteral("[^a-zA-Z]+")), QStringLiteral("-"));
+    top.grab().save(dir + "/contrast-" + name + (dark ? "-dark" : "-light") + ".png");
+}
+
 // Measures every visible text widget inside `top` and reports those under
 // the minimum.
 void expectReadable(QWidget &top, const char *where)
 {
     QApplication::processEvents();
+    saveShot(top, QString::fromLatin1(where));
     const QImage image = render(top);
     int measured = 0;
     for (QWidget *widget : top.findChildren<QWidget *>()) {
@@ -209,6 +222,9 @@ TEST_P(ContrastTest, PagesOfTheMainWindow)
     expectReadable(window, "How to Use");
     // The editor with a click step, then with a typing step and a changed
     // caption (the link back to the written one).
+    // The editor of the live recording (its red chip), with a click step.
+    model().setLiveID(m_samples[1].id);
+    model().setIsRecording(true);
     view->selectPane(Pane::recording(m_samples[1].id));
     expectReadable(window, "editor");
     Recording edited = m_samples[1];
@@ -249,6 +265,7 @@ TEST_P(ContrastTest, SidebarDatesPlainAndSelected)
             list->setFocus();
         }
         QApplication::processEvents();
+        saveShot(window, focused ? QStringLiteral("sidebar focused") : QStringLiteral("sidebar"));
         const QImage image = render(window);
         // Each recording's row: its title above, its count and date below.
         int rows = 0;
@@ -306,9 +323,7 @@ TEST_P(ContrastTest, ShortcutRecorderWaitingAndRefusing)
     QApplication::sendEvent(&page, &press);
     ASSERT_TRUE(recorder->hintLabel()->isVisibleTo(recorder));
     expectReadable(*recorder, "shortcut recorder, waiting");
-    if (!qEnvironmentVariableIsEmpty("TAVELROW_CONTRAST_SHOTS"))
-        render(*recorder).save(qEnvironmentVariable("TAVELROW_CONTRAST_SHOTS") + "/recorder-"
-                               + GetParam() + ".png");
+    saveShot(page, QStringLiteral("shortcut-recorder"));
     recorder->stop();
 }
 
