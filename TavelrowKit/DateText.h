@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TavelrowKit/Date.h"
+#include "TavelrowKit/DateFormats.h"
 
 #include <QLocale>
 #include <QString>
@@ -10,8 +11,11 @@
 // without the weekday, then its short time ("Dec 15, 2026 at 3:47 AM").
 namespace tavelrow::DateText {
 
-enum class MonthName { abbreviated, full };
+using MonthName = DateFormats::MonthName;
 
 QString dateAndTime(Date date, MonthName month, const QLocale &locale, const QTimeZone &zone);
+
+// The time of day with seconds and without a zone ("3:47:12 PM").
+QString timeWithSeconds(Date date, const QLocale &locale, const QTimeZone &zone);
 
 } // namespace tavelrow::DateText

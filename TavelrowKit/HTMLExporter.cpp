@@ -69,7 +69,9 @@ void item(const Step &step, qsizetype number, ExportPictures &pictures, const Si
 
     ExportPictures::Prepared prepared = pictures.take(number - 1);
     std::optional<QByteArray> png = std::move(prepared.png);
-    const qsizetype width = prepared.width / 2;
+    // One CSS pixel per picture pixel, as the capture was on screen; the
+    // style sheet's max-width shrinks a wider picture to the column.
+    const qsizetype width = prepared.width;
     if (png) {
         out("<img src=\"data:image/png;base64,");
         out(png->toBase64());

@@ -23,7 +23,7 @@ PictureSize pictureSize(qint64 pixelWidth, qint64 pixelHeight)
 {
     const double w = double(std::max<qint64>(1, pixelWidth));
     const double h = double(std::max<qint64>(1, pixelHeight));
-    const double scale = std::min({maxPictureWidth / w, maxPictureHeight / h, 0.5});
+    const double scale = std::min({maxPictureWidth / w, maxPictureHeight / h, 1.0});
     return {std::round(w * scale), std::round(h * scale)};
 }
 

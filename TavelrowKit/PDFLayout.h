@@ -20,7 +20,7 @@ inline constexpr double columnWidth = pageWidth - 2 * margin;
 inline constexpr double bottomLimit = pageHeight - margin;
 // The footer box's top edge, measured down from the page's top edge.
 inline constexpr double footerTop = pageHeight - 34;
-// Pictures are drawn at half their pixel size or smaller, within these.
+// Pictures are drawn at one point per pixel or smaller, within these.
 inline constexpr double maxPictureWidth = columnWidth;
 inline constexpr double maxPictureHeight = 400;
 
@@ -48,8 +48,9 @@ struct PictureSize {
     friend bool operator==(const PictureSize &, const PictureSize &) = default;
 };
 
-// Half the pixel size or less, at most maxPictureWidth wide and
-// maxPictureHeight high, each side rounded to a whole point.
+// One point per pixel or less (never enlarged), at most maxPictureWidth wide
+// and maxPictureHeight high, each side rounded to a whole point. Captures are
+// one pixel per screen point, so this keeps their text as large as on screen.
 PictureSize pictureSize(qint64 pixelWidth, qint64 pixelHeight);
 
 // One step's block: the heading, the paragraphs under it (typed line, note)

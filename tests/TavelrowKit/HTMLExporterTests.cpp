@@ -120,7 +120,7 @@ TEST(HTMLExporter, PageOfASmallRecordingWithInlinedMarkedPictures)
         "<li class=\"step\">\n<div class=\"head\"><span class=\"num\">1</span>"
         "<h2>Click &quot;Save&quot; [toolbar] *now*</h2></div>\n"
         "<img src=\"data:image/png;base64,@\" alt=\"Step 1: Click &quot;Save&quot; [toolbar] *now*\" "
-        "width=\"40\">\n"
+        "width=\"80\">\n"
         "</li>\n"
         "<li class=\"step\">\n<div class=\"head\"><span class=\"num\">2</span>"
         "<h2>Type in “Name”</h2></div>\n"
@@ -134,7 +134,7 @@ TEST(HTMLExporter, PageOfASmallRecordingWithInlinedMarkedPictures)
         "<li class=\"step\">\n<div class=\"head\"><span class=\"num\">4</span>"
         "<h2>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;](javascript:alert(1))\\</h2></div>\n"
         "<img src=\"data:image/png;base64,@\" alt=\"Step 4: "
-        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;](javascript:alert(1))\\\" width=\"40\">\n"
+        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;](javascript:alert(1))\\\" width=\"81\">\n"
         "</li>\n");
     EXPECT_EQ(html, page(QStringLiteral("Q3: Plan/Review *draft* &lt;b&gt;"), recording, items));
 

@@ -154,6 +154,33 @@ TEST(PDFExporter, PicturesCarryTheirBoxesInTheirPixels)
     EXPECT_FALSE(exportfixture::near(image.pixel(30, 20), exportfixture::redactionColour(), 12));
 }
 
+TEST(PDFExporter, PicturesAreDrawnAtOnePointPerPixelUnlessTheyDoNotFit)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    Recording recording = exportfixture::smallRecording();
+    exportfixture::Pictures pictures;
+    // A small dialog keeps its size; a wide window shrinks to the column.
+    pictures.byName.insert(QStringLiteral("s1.png"), exportfixture::picture(195, 120));
+    pictures.byName.insert(QStringLiteral("s4.png"), exportfixture::picture(1600, 1000));
+    const QString pdf = writePdf(temp, recording, pictures.loader());
+
+    // pdfimages reports each drawn picture's resolution: 72 pixels per inch
+    // is one pixel per point.
+    const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                 .split(u'\n', Qt::SkipEmptyParts)
+                                 .mid(2);
+    ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+    QList<QPair<int, int>> sizeAndPpi;
+    for (const QString &row : rows) {
+        const QStringList columns = row.simplified().split(u' ');
+        ASSERT_GE(columns.size(), 14) << row.toStdString();
+        sizeAndPpi.append({columns[3].toInt(), columns[12].toInt()});
+    }
+    EXPECT_EQ(sizeAndPpi[0], qMakePair(195, 72));
+    EXPECT_EQ(sizeAndPpi[1], qMakePair(1600, 229)); // 1600 pixels over 504 points
+}
+
 TEST(PDFExporter, EmptyRecordingIsOnePageTitledUntitled)
 {
     QTemporaryDir temp;

@@ -42,19 +42,21 @@ std::string describe(const Placement &p)
 
 } // namespace
 
-TEST(PDFLayout, PictureSizeIsHalfOrLessWithinTheColumnAndHeightCap)
+TEST(PDFLayout, PictureSizeIsOnePointPerPixelOrLessWithinTheColumnAndHeightCap)
 {
     const struct {
         qint64 w, h;
         PictureSize size;
     } cases[] = {
         {3000, 2000, {504, 336}}, // width-bound: 0.168
-        {800, 600, {400, 300}},   // never more than half
+        {800, 600, {504, 378}},   // width-bound: 0.63
         {1000, 4000, {100, 400}}, // height-bound: 0.1
-        {1001, 600, {501, 300}},  // 500.5 rounds away from zero
+        {195, 120, {195, 120}},   // a small dialog keeps its size
+        {504, 400, {504, 400}},   // exactly the box
+        {1008, 601, {504, 301}},  // 300.5 rounds away from zero
         {1600, 1000, {504, 315}},
-        {200, 0, {100, 1}},       // a height of 0 counts as 1
-        {2, 2, {1, 1}},
+        {200, 0, {200, 1}},       // a height of 0 counts as 1
+        {2, 2, {2, 2}},           // never enlarged
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -2,10 +2,7 @@
 
 #include "TavelrowKit/DateText.h"
 
-#include <QDateTime>
 #include <QSet>
-
-#include <cmath>
 
 namespace tavelrow::EditorTexts {
 
@@ -39,16 +36,7 @@ QString createdText(Date created, const QLocale &locale, const QTimeZone &zone)
 
 QString stepTimeText(Date date, const QLocale &locale, const QTimeZone &zone)
 {
-    // Dates come from files a user can edit: one that milliseconds cannot
-    // hold shows as the epoch, like the rest of the program does.
-    constexpr double msecsLimit = 9.2e18;
-    const double msecsExact = std::floor(date.unixSeconds() * 1000);
-    const qint64 msecs = std::abs(msecsExact) < msecsLimit ? static_cast<qint64>(msecsExact) : 0;
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(msecs, zone);
-    // The long time format with seconds, without its time-zone name.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return locale.toString(when.time(), format.simplified());
+    return DateText::timeWithSeconds(date, locale, zone);
 }
 
 QString stepPosition(const Recording &recording, const QUuid &stepID)

@@ -2,6 +2,7 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/EditorTexts.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/pieces/EmptyState.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -76,7 +76,8 @@ QWidget *EditorView::buildHeader()
 
     auto *titleAndChips = new QVBoxLayout;
     titleAndChips->setSpacing(6);
-    m_title = new QLineEdit(header);
+    // Elided while not edited, so a long title never shows cut mid-word.
+    m_title = new ElidedLineEdit(header);
     m_title->setFrame(false);
     m_title->setPlaceholderText(QStringLiteral("Title"));
     m_title->setAccessibleName(QStringLiteral("Recording title"));

@@ -7,7 +7,6 @@
 #include <QUuid>
 #include <QWidget>
 
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -15,6 +14,7 @@ class QStackedWidget;
 namespace tavelrow {
 
 class AppModel;
+class ElidedLineEdit;
 class StepDetail;
 class StepList;
 class StepListModel;
@@ -32,7 +32,7 @@ public:
     const QUuid &recordingID() const { return m_recordingID; }
 
     // The parts, for tests.
-    QLineEdit *titleField() const { return m_title; }
+    ElidedLineEdit *titleField() const { return m_title; }
     QPushButton *exportButton() const { return m_export; }
     QMenu *exportMenu() const { return m_exportMenu; }
     StepList *stepList() const { return m_list; }
@@ -58,7 +58,7 @@ private:
     AppModel &m_model;
     QUuid m_recordingID;
 
-    QLineEdit *m_title = nullptr;
+    ElidedLineEdit *m_title = nullptr;
     ChipRow m_chips;
     QPushButton *m_export = nullptr;
     QMenu *m_exportMenu = nullptr;

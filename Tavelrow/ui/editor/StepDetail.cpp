@@ -2,9 +2,9 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
-#include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/editor/EditorTexts.h"
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
 
@@ -46,8 +46,8 @@ protected:
 QLabel *secondaryLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    // The palette's placeholder-text colour, followed when the palette
-    // changes (light to dark).
+    // Painted in the placeholder role, which applyColours sets to the
+    // secondary text colour whenever the palette changes (light to dark).
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
@@ -97,10 +97,18 @@ void StepDetail::applyColours()
 {
     const QPalette &colours = palette();
     QPalette link = m_reset->palette();
-    link.setColor(QPalette::ButtonText, Style::accent(colours));
+    link.setColor(QPalette::ButtonText, Style::tintText(Style::accent(colours), colours));
     m_reset->setPalette(link);
     for (QWidget *card : {m_typingCard, m_noPictureCard})
         static_cast<Card *>(card)->setTint(Style::secondaryText(colours));
+    // The bare placeholder colour is too faint for text that must be read.
+    for (QWidget *label : findChildren<QWidget *>()) {
+        if (label->foregroundRole() != QPalette::PlaceholderText)
+            continue;
+        QPalette quiet = label->palette();
+        quiet.setColor(QPalette::PlaceholderText, Style::secondaryText(colours));
+        label->setPalette(quiet);
+    }
     // The chips take the new colours.
     refresh();
 }

@@ -143,6 +143,9 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // The selection deep enough for its white text to read.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        opt.palette.setColor(group, QPalette::Highlight, Style::accentFill(option.palette));
     // Background and selection only; the content is drawn below.
     opt.text.clear();
     opt.icon = QIcon();
@@ -153,10 +156,10 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const bool selected = opt.state & QStyle::State_Selected;
     const QPalette &palette = opt.palette;
     const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    QColor secondary =
-        selected ? palette.color(QPalette::HighlightedText) : Style::secondaryText(palette);
-    if (selected)
-        secondary.setAlphaF(0.8f);
+    const QColor secondary = selected
+        ? Style::readable(Style::withOpacity(palette.color(QPalette::HighlightedText), 0.8),
+                          {palette.color(QPalette::Highlight)})
+        : Style::secondaryText(palette);
 
     // Thumbnails are made for the pixel ratio the list is painted at, so
     // they stay sharp on a high-density screen.

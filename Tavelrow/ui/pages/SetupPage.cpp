@@ -245,7 +245,7 @@ Card *SetupPage::makeRecordingCard()
     m_refused = new QLabel(m_refusedRow);
     m_refused->setTextFormat(Qt::PlainText);
     m_refused->setWordWrap(true);
-    Style::setTextColor(m_refused, Style::orange());
+    Style::setTextColor(m_refused, Style::tintText(Style::orange(), m_refused->palette()));
     refusedLayout->addWidget(m_refused, 1);
     card->addWidget(m_refusedRow);
 

@@ -53,7 +53,7 @@ ShortcutRecorder::ShortcutRecorder(AppModel &model, QWidget *parent)
     layout->addWidget(m_standard);
 
     m_hint->setFont(Style::captionFont());
-    Style::setTextColor(m_hint, Style::orange());
+    Style::setTextColor(m_hint, Style::tintText(Style::orange(), m_hint->palette()));
     m_hint->hide();
     layout->addWidget(m_hint);
     layout->addStretch(1);
@@ -157,14 +157,20 @@ void ShortcutRecorder::refresh()
         setTextIfDifferent(m_button, QStringLiteral("Type a shortcut…"));
         m_button->setAccessibleName(
             QStringLiteral("Recording a shortcut. Press keys now, Escape to cancel."));
+        // A solid accent box: the style's shaded bevel would lighten the
+        // fill until the text on it no longer reads.
         QPalette tinted = palette();
-        tinted.setColor(QPalette::Button, Style::accent(palette()));
+        tinted.setColor(QPalette::Button, Style::accentFill(palette()));
         tinted.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
         m_button->setPalette(tinted);
+        m_button->setFlat(true);
+        m_button->setAutoFillBackground(true);
     } else {
         setTextIfDifferent(m_button, shortcut.linuxText());
         m_button->setAccessibleName(QStringLiteral("Shortcut: ") + shortcut.linuxText());
         m_button->setPalette(QPalette()); // back to the inherited palette
+        m_button->setFlat(false);
+        m_button->setAutoFillBackground(false);
     }
     m_standard->setVisible(!m_waiting && shortcut != Shortcut::standard());
 }

@@ -106,12 +106,14 @@ void Chip::paintEvent(QPaintEvent *)
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(capsule, Style::withOpacity(m_tint, fillOpacity));
 
+    // The tint itself may be too pale (or too deep) to read on its capsule.
+    const QColor ink = Style::tintText(m_tint, palette());
     if (!m_symbol.isEmpty()) {
         const QRect place = symbolRect();
         painter.drawPixmap(place.topLeft(),
-                           Symbols::pixmap(m_symbol, place.width(), m_tint, devicePixelRatioF()));
+                           Symbols::pixmap(m_symbol, place.width(), ink, devicePixelRatioF()));
     }
-    painter.setPen(m_tint);
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      shownText());

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavelrow::Style {
 
@@ -13,9 +14,14 @@ QColor accent(const QPalette &palette)
     return palette.color(QPalette::Active, QPalette::Highlight);
 }
 
+QColor accentFill(const QPalette &palette)
+{
+    return fillUnder(palette.color(QPalette::Active, QPalette::HighlightedText), accent(palette));
+}
+
 QColor secondaryText(const QPalette &palette)
 {
-    return palette.color(QPalette::Active, QPalette::PlaceholderText);
+    return readable(palette.color(QPalette::Active, QPalette::PlaceholderText), surfaces(palette));
 }
 
 QColor primary(const QPalette &palette)
@@ -35,6 +41,104 @@ QColor green()
 QColor orange()
 {
     return QColor(0xEF, 0x8A, 0x00);
+}
+
+namespace {
+
+// WCAG 2 relative luminance of an sRGB colour.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+QColor mix(const QColor &from, const QColor &to, double share)
+{
+    const auto between = [share](int a, int b) { return qRound(a + (b - a) * share); };
+    return QColor(between(from.red(), to.red()), between(from.green(), to.green()),
+                  between(from.blue(), to.blue()));
+}
+
+double worstContrast(const QColor &text, const QList<QColor> &backgrounds)
+{
+    double worst = 21;
+    for (const QColor &background : backgrounds)
+        worst = std::min(worst, contrast(text, background));
+    return worst;
+}
+
+// Steps of 2 % toward black or white, whichever reaches further.
+template <typename Judge>
+QColor moveUntil(const QColor &start, Judge judge)
+{
+    if (judge(start) >= 1)
+        return start;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor target = judge(black) >= judge(white) ? black : white;
+    for (int step = 1; step < 50; ++step) {
+        const QColor moved = mix(start, target, step / 50.0);
+        if (judge(moved) >= 1)
+            return moved;
+    }
+    return target;
+}
+
+} // namespace
+
+double contrast(const QColor &text, const QColor &background)
+{
+    const double a = luminance(blend(text, background));
+    const double b = luminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor blend(const QColor &top, const QColor &bottom)
+{
+    const double alpha = top.alphaF();
+    const auto over = [alpha](int t, int b) { return qRound(t * alpha + b * (1 - alpha)); };
+    return QColor(over(top.red(), bottom.red()), over(top.green(), bottom.green()),
+                  over(top.blue(), bottom.blue()));
+}
+
+QColor readable(const QColor &text, const QList<QColor> &backgrounds, double minimum)
+{
+    if (backgrounds.isEmpty())
+        return text;
+    return moveUntil(blend(text, backgrounds.first()), [&](const QColor &candidate) {
+        return worstContrast(candidate, backgrounds) / minimum;
+    });
+}
+
+QColor fillUnder(const QColor &text, const QColor &fill, double minimum)
+{
+    return moveUntil(blend(fill, Qt::white),
+                     [&](const QColor &candidate) { return contrast(text, candidate) / minimum; });
+}
+
+QList<QColor> surfaces(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+    QList<QColor> all{window, base};
+    // The sidebar and key caps shade the window a little toward the text;
+    // cards and chips lay at most 12 % of their tint over it.
+    all.append(blend(withOpacity(ink, 0.08), window));
+    for (const QColor &tint : {accent(palette), red(), green(), orange(),
+                               palette.color(QPalette::Active, QPalette::PlaceholderText)}) {
+        all.append(blend(withOpacity(tint, 0.12), window));
+        all.append(blend(withOpacity(tint, 0.12), base));
+    }
+    return all;
+}
+
+QColor tintText(const QColor &tint, const QPalette &palette)
+{
+    return readable(tint, surfaces(palette));
 }
 
 QColor withOpacity(QColor colour, double opacity)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPalette>
 
 class QWidget;
@@ -24,7 +25,11 @@ namespace tavelrow::Style {
 
 // The selection colour of the palette, used for emphasis and tints.
 QColor accent(const QPalette &palette = QApplication::palette());
-// Quieter text: the palette's placeholder-text colour.
+// The accent as a fill under the palette's highlighted text (selected rows,
+// the record button), deepened where needed so that text stays readable.
+QColor accentFill(const QPalette &palette = QApplication::palette());
+// Quieter text: the palette's placeholder-text colour, made just strong
+// enough to be readable on every surface.
 QColor secondaryText(const QPalette &palette = QApplication::palette());
 // The normal text colour (dark in a light palette, light in a dark one).
 QColor primary(const QPalette &palette = QApplication::palette());
@@ -32,6 +37,28 @@ QColor primary(const QPalette &palette = QApplication::palette());
 QColor red();
 QColor green();
 QColor orange();
+
+// Readability. Text must reach minimumContrast against what it is drawn on
+// (WCAG 2, level AA for normal text).
+inline constexpr double minimumContrast = 4.5;
+// The WCAG contrast ratio (1 to 21) of text over an opaque background; a
+// translucent text colour is blended over the background first.
+double contrast(const QColor &text, const QColor &background);
+// top painted over an opaque bottom.
+QColor blend(const QColor &top, const QColor &bottom);
+// The text colour, made opaque over the first background and then moved
+// toward black or white just far enough to reach the minimum contrast
+// against every background. A colour that already does is only made opaque.
+QColor readable(const QColor &text, const QList<QColor> &backgrounds,
+                double minimum = minimumContrast);
+// The fill colour moved toward black or white just far enough that text
+// (blended over it) reaches the minimum contrast on it.
+QColor fillUnder(const QColor &text, const QColor &fill, double minimum = minimumContrast);
+// What text is drawn on in the pages: the window and the base colours,
+// plain and under the light tints of cards, chips and the sidebar.
+QList<QColor> surfaces(const QPalette &palette = QApplication::palette());
+// A tint colour for text on the surfaces (chips, links, warnings).
+QColor tintText(const QColor &tint, const QPalette &palette = QApplication::palette());
 
 // The colour with its alpha multiplied by opacity (0...1).
 QColor withOpacity(QColor colour, double opacity);

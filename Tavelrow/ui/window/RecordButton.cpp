@@ -79,9 +79,17 @@ QString RecordButton::accessibleDescriptionText(const AppModel &model)
     return QStringLiteral("Shortcut ") + model.config().recordShortcut.linuxText();
 }
 
+QColor RecordButton::captionColor()
+{
+    QColor colour(Qt::white);
+    colour.setAlphaF(0.85f);
+    return colour;
+}
+
 QColor RecordButton::fillColor(bool recording, const QPalette &palette)
 {
-    return recording ? Style::red() : Style::accent(palette);
+    // Deep enough that the quieter caption line stays readable on it.
+    return Style::fillUnder(captionColor(), recording ? Style::red() : Style::accent(palette));
 }
 
 QColor RecordButton::fillColor() const
@@ -179,9 +187,7 @@ void RecordButton::paintEvent(QPaintEvent *)
     painter.drawText(QRect(textLeft, top, textWidth, title.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      title.elidedText(text(), Qt::ElideRight, textWidth));
-    QColor captionColor(Qt::white);
-    captionColor.setAlphaF(0.85);
-    painter.setPen(captionColor);
+    painter.setPen(captionColor());
     painter.setFont(captionFont());
     painter.drawText(
         QRect(textLeft, top + title.height() + lineSpacing, textWidth, caption.height()),

@@ -23,6 +23,10 @@ public:
     static QString captionText(const AppModel &model);
     static QString accessibleNameText(bool recording);
     static QString accessibleDescriptionText(const AppModel &model);
+    // The title is white; the caption line under it a little quieter. The
+    // fill is red while recording, else the accent, either deepened until
+    // the caption reads well on it.
+    static QColor captionColor();
     static QColor fillColor(bool recording, const QPalette &palette);
 
     QString caption() const { return m_caption; }

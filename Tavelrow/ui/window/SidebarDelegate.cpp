@@ -1,3 +1,4 @@
+#include "Tavelrow/ui/window/Sidebar.h"
 #include "Tavelrow/ui/window/SidebarDelegate.h"
 
 #include "Tavelrow/ui/window/RecordingRow.h"
@@ -78,15 +79,17 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     if (selected) {
         const QColor fill =
-            strong ? Style::accent(palette) : Style::withOpacity(Style::accent(palette), 0.22);
+            strong ? Style::accentFill(palette) : Style::withOpacity(Style::accent(palette), 0.22);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(SidebarMetrics::highlightRect(option.rect)), 6, 6);
         if (strong)
             text = palette.color(QPalette::HighlightedText);
-        detail = text;
-        detail.setAlphaF(0.8);
+        // The date line a little quieter than the title, yet readable on
+        // the fill.
+        detail = Style::readable(Style::withOpacity(text, 0.8),
+                                 {Style::blend(fill, Sidebar::background(palette))});
     }
 
     const QRect content = SidebarMetrics::contentRect(option.rect);

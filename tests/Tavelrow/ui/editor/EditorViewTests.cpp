@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
@@ -52,6 +53,61 @@ TEST_F(EditorViewTest, TitleEditsRenameWithTheWholeUntrimmedText)
     // A rename from elsewhere shows.
     model().renameRecording(recording.id, "Renamed");
     EXPECT_EQ(title->text(), "Renamed");
+}
+
+TEST_F(EditorViewTest, LongTitleShowsElidedFromItsStartUnlessBeingEdited)
+{
+    const Recording recording = addRecording({{"A"}});
+    const QString long_ = QStringLiteral(
+        "Export the quarterly report as a PDF and send it to the whole team before Friday noon");
+    model().renameRecording(recording.id, long_);
+    EditorView &editor = open(recording, QSize(520, 500));
+    ElidedLineEdit *title = editor.titleField();
+    // Shown alone the editor would give its first field the focus; in the
+    // window the focus is elsewhere (the sidebar) when a recording opens.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.exportButton()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(title->hasFocus());
+
+    // Drawn exactly as a field that holds only the elided text.
+    const QString elided = title->shownText();
+    EXPECT_TRUE(elided.endsWith(QChar(0x2026))) << elided.toStdString();
+    EXPECT_TRUE(long_.startsWith(elided.chopped(1))) << elided.toStdString();
+    const auto shot = [](QWidget &widget) {
+        return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto lookAlike = [&](const QString &text) {
+        QLineEdit plain(text);
+        plain.setFrame(title->hasFrame());
+        plain.setFont(title->font());
+        plain.setPalette(title->palette());
+        plain.resize(title->size());
+        plain.setCursorPosition(0);
+        return shot(plain);
+    };
+    const QImage opened = shot(*title);
+    EXPECT_EQ(opened, lookAlike(elided));
+
+    // While editing the whole title is there; the end of it can be edited.
+    title->setFocus();
+    ASSERT_TRUE(title->hasFocus());
+    EXPECT_EQ(title->shownText().toStdString(), long_.toStdString());
+    title->end(false);
+    QTest::keyClicks(title, "!");
+    EXPECT_EQ(stored(recording.id).title, long_ + "!");
+
+    // When editing ends it is back at its start, elided again.
+    editor.exportButton()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(title->cursorPosition(), 0);
+    EXPECT_EQ(title->shownText().toStdString(), elided.toStdString());
+    EXPECT_EQ(shot(*title), opened);
+
+    // A short title is shown whole.
+    model().renameRecording(recording.id, "Short");
+    EXPECT_EQ(title->shownText(), "Short");
 }
 
 TEST_F(EditorViewTest, ChipsNameTheLiveStateStepsAppsAndDate)

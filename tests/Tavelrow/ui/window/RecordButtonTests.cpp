@@ -59,8 +59,11 @@ TEST_F(RecordButtonTest, TextsAndColourFollowTheRecordingState)
         EXPECT_EQ(button.caption(), c.caption);
         EXPECT_EQ(button.accessibleName(), c.accessibleName);
         EXPECT_EQ(button.accessibleDescription(), "Shortcut Ctrl+Alt+Super+R");
-        const QColor fill = c.liveSteps ? Style::red() : Style::accent(palette);
-        EXPECT_EQ(button.fillColor(), fill);
+        // Red or the accent, deepened where white would not read on it.
+        const QColor base = c.liveSteps ? Style::red() : Style::accent(palette);
+        const QColor fill = button.fillColor();
+        EXPECT_NEAR(fill.hsvHueF(), base.hsvHueF(), 0.03);
+        EXPECT_LE(fill.valueF(), base.valueF());
         // Painted: the fill shows beside the text, right of the middle.
         EXPECT_EQ(pixelAt(button, QPoint(button.width() - 12, button.height() / 2)), fill);
     }
