@@ -85,7 +85,7 @@ struct ExportPictures::State {
                 // A band at a time, when the file allows it.
                 const QByteArray &file = stored->fileBytes();
                 if (std::optional<MarkedPng::Result> result = MarkedPng::encode(
-                        file, step.click, step.redactions, style, Imaging::largestPictureBytes)) {
+                        file, step.click, step.redactions, style, Imaging::largestPicture)) {
                     held = file.size() + (result->png ? MarkedPng::workingBytes(result->width) : 0);
                     prepared.png = std::move(result->png);
                     prepared.width = prepared.png ? result->width : 0;

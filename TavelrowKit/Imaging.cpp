@@ -13,10 +13,11 @@ namespace tavelrow::Imaging {
 
 namespace {
 
-// Qt refuses to decode pictures above 256 MB by default; a capture of a large
-// multi-monitor desktop is bigger. Raised once, the first time anything is
-// decoded. Pictures beyond this limit are treated as unreadable.
-constexpr int readerAllocationLimitMB = int(largestPictureBytes >> 20);
+// Qt refuses to decode pictures above 256 MB by default; the largest picture
+// the program reads is bigger. Raised once, the first time anything is
+// decoded. The sides are checked before this limit matters, where the file
+// tells them.
+constexpr int readerAllocationLimitMB = int((largestPictureBytes >> 20) + 1);
 // Picture files larger than this are not read at all.
 constexpr qint64 largestFileBytes = qint64(1) << 30;
 
@@ -35,8 +36,13 @@ std::optional<QImage> readFirst(QImageReader &reader)
     raiseReaderLimit();
     // Pictures are named by the user's files, not trusted by their extension.
     reader.setDecideFormatFromContent(true);
+    // The sides as the file's header states them, before anything is
+    // allocated; a format that cannot tell them is checked once read.
+    const QSize stated = reader.size();
+    if (stated.isValid() && !isReadableSize(stated.width(), stated.height()))
+        return std::nullopt;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull() || !isReadableSize(image.width(), image.height()))
         return std::nullopt;
     // The reader takes a name ending in "@2x" as a picture for a denser
     // screen. Step pictures are plain pixels whatever their file is called.
@@ -56,7 +62,7 @@ std::optional<QImage> imageFromData(const QByteArray &data)
     // Our own pictures take the short road; anything else goes through the
     // general reader.
     if (PngDecoder::handles(data))
-        return PngDecoder::decode(data, largestPictureBytes);
+        return PngDecoder::decode(data, largestPicture);
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -82,8 +88,8 @@ QImage scaledToWidth(const QImage &image, qint64 width)
         return image;
     const double exact = double(image.height()) * double(width) / double(image.width());
     const qint64 height = std::max<qint64>(1, std::llround(exact));
-    const QImage scaled = image.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+    const QImage scaled =
+        image.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaled.isNull() ? image : scaled;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,9 +13,23 @@
 // picture".
 namespace tavelrow::Imaging {
 
-// The most pixel memory a decoded picture may take; larger ones are treated
-// as unreadable.
-constexpr qint64 largestPictureBytes = qint64(2048) << 20;
+// The largest picture the program reads: as wide as the widest picture the
+// recorder writes (its widest picture-size setting) and as tall as an X
+// window can be pictured (the X server makes no pixmap taller than 32767
+// pixels, since its regions count in signed 16 bits, and no screen is taller
+// either). A picture beyond either side is refused before its pixels are
+// allocated, wherever pictures are read.
+constexpr int widestPicture = 6000;
+constexpr int tallestPicture = 32767;
+constexpr QSize largestPicture{widestPicture, tallestPicture};
+// What the largest picture takes decoded, 32 bits a pixel: about 750 MB.
+constexpr qint64 largestPictureBytes = qint64(widestPicture) * tallestPicture * 4;
+
+// Whether a picture of these sides is one the program reads.
+constexpr bool isReadableSize(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= widestPicture && height <= tallestPicture;
+}
 
 // The image as one PNG file; absent when the image is null or encoding fails.
 std::optional<QByteArray> pngData(const QImage &image);

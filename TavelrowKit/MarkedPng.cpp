@@ -70,9 +70,9 @@ bool paintBand(uchar *rgb, qsizetype stride, int width, int height, int top, int
 
 std::optional<Result> encode(QByteArrayView file, const std::optional<NormPoint> &click,
                              const QList<Redaction> &redactions, const MarkStyle &style,
-                             qint64 maxBytes)
+                             QSize largest)
 {
-    PngDecoder::RowReader reader(file, maxBytes);
+    PngDecoder::RowReader reader(file, largest);
     if (!reader.isValid())
         return std::nullopt;
     const int width = reader.width();

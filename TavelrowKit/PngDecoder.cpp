@@ -60,13 +60,99 @@ std::optional<Header> plainHeader(QByteArrayView data)
     return std::nullopt;
 }
 
-// Whether the picture takes at most `maxBytes` as 32-bit pixels, with sides
-// a picture may have.
-bool withinLimits(const Header &header, qint64 maxBytes)
+// Whether the picture's sides are within `largest`. Only the sides are
+// compared: a header may claim up to 2^31 - 1 on each side, and their
+// product in bytes does not fit in 64 bits.
+bool withinLimits(const Header &header, QSize largest)
 {
-    return qint64(header.width) * qint64(header.height) * 4 <= maxBytes
-        && header.width <= 32767 * 16 && header.height <= 32767 * 16;
+    return largest.width() > 0 && largest.height() > 0 && header.width <= quint32(largest.width())
+        && header.height <= quint32(largest.height());
 }
+
+// One file read row by row with libpng's own calls, so that its options
+// can be set. libpng leaves by a long jump on errors: nothing in the
+// functions that set a jump point has a destructor to skip.
+struct Reading {
+    QByteArrayView data;
+    size_t at = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    explicit Reading(QByteArrayView bytes)
+        : data(bytes)
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Reading::warn);
+        if (png)
+            info = png_create_info_struct(png);
+    }
+    ~Reading() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+
+    static void read(png_structp png, png_bytep out, size_t length)
+    {
+        auto *self = static_cast<Reading *>(png_get_io_ptr(png));
+        if (length > size_t(self->data.size()) - self->at)
+            png_error(png, "the file ends early");
+        std::memcpy(out, self->data.data() + self->at, length);
+        self->at += length;
+    }
+
+    // A damaged ancillary chunk still gives the whole picture.
+    static void warn(png_structp, png_const_charp) {}
+
+    // Reads the chunks before the pixels and sets the rows up as `rowBytes`
+    // bytes of 8-bit samples: three a pixel for `Rows::rgb`, four in the
+    // order of QImage's 32-bit formats otherwise. False when the file is
+    // not the one `header` describes.
+    enum class Rows { rgb, image32 };
+    bool start(const Header &header, Rows rows)
+    {
+        if (!png || !info)
+            return false;
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_read_fn(png, this, &Reading::read);
+        // Every chunk's CRC is still checked, and it covers every stored
+        // byte of the pixel data; the checksum of the inflated rows on top
+        // of it costs a tenth of the reading and only repeats that check.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        png_read_info(png, info);
+        const int colour = header.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+        if (png_get_image_width(png, info) != header.width
+            || png_get_image_height(png, info) != header.height || png_get_bit_depth(png, info) != 8
+            || png_get_color_type(png, info) != colour
+            || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+            return false;
+        size_t bytes = size_t(header.width) * 3;
+        if (rows == Rows::image32) {
+            // QImage's 32-bit formats keep a pixel as one native word
+            // 0xAARRGGBB; on a little-endian machine that is B, G, R, A in
+            // memory.
+            if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+                png_set_bgr(png);
+                if (!header.alpha)
+                    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+            } else if (header.alpha) {
+                png_set_swap_alpha(png);
+            } else {
+                png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+            }
+            bytes = size_t(header.width) * 4;
+        }
+        png_read_update_info(png, info);
+        return png_get_rowbytes(png, info) == bytes;
+    }
+
+    bool readRows(uchar *out, qsizetype stride, int rows)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        for (int row = 0; row < rows; ++row)
+            png_read_row(png, out + row * stride, nullptr);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -75,107 +161,45 @@ bool handles(QByteArrayView data)
     return plainHeader(data).has_value();
 }
 
-std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes)
+std::optional<QImage> decode(QByteArrayView data, QSize largest)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || !withinLimits(*header, maxBytes))
+    if (!header || !withinLimits(*header, largest))
+        return std::nullopt;
+    Reading reading(data);
+    if (!reading.start(*header, Reading::Rows::image32))
         return std::nullopt;
 
     QImage image(int(header->width), int(header->height),
                  header->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
-
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), size_t(data.size())))
-        return std::nullopt;
-    if (png.width != header->width || png.height != header->height) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    // QImage's 32-bit formats keep a pixel as one native word 0xAARRGGBB;
-    // on a little-endian machine that is B, G, R, A in memory.
-    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    const bool ok = png_image_finish_read(&png, nullptr, image.bits(),
-                                          png_int_32(image.bytesPerLine()), nullptr)
-        != 0;
-    png_image_free(&png);
-    // Warnings (a damaged ancillary chunk) still give the whole picture;
-    // errors do not.
-    if (!ok || PNG_IMAGE_FAILED(png))
+    if (!reading.readRows(image.bits(), image.bytesPerLine(), image.height()))
         return std::nullopt;
     return image;
 }
 
 struct RowReader::Impl {
-    QByteArrayView data;
-    size_t at = 0;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+    explicit Impl(QByteArrayView data)
+        : reading(data)
+    {
+    }
+    Reading reading;
     int width = 0;
     int height = 0;
     int rowsRead = 0;
     bool failed = false;
-
-    ~Impl() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-
-    static void read(png_structp png, png_bytep out, size_t length)
-    {
-        auto *self = static_cast<Impl *>(png_get_io_ptr(png));
-        if (length > size_t(self->data.size()) - self->at)
-            png_error(png, "the file ends early");
-        std::memcpy(out, self->data.data() + self->at, length);
-        self->at += length;
-    }
-
-    static void warn(png_structp, png_const_charp) {}
-
-    // libpng leaves by a long jump on errors: nothing here has a destructor
-    // to skip.
-    bool start()
-    {
-        if (setjmp(png_jmpbuf(png)))
-            return false;
-        png_set_read_fn(png, this, &Impl::read);
-        // Every chunk's CRC is still checked; the checksum of the inflated
-        // rows on top of it costs a tenth of the reading.
-        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-        png_read_info(png, info);
-        if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB
-            || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
-            return false;
-        png_read_update_info(png, info);
-        return png_get_rowbytes(png, info) == size_t(width) * 3;
-    }
-
-    bool readInto(uchar *rgb, qsizetype stride, int rows)
-    {
-        if (setjmp(png_jmpbuf(png)))
-            return false;
-        for (int row = 0; row < rows; ++row)
-            png_read_row(png, rgb + row * stride, nullptr);
-        return true;
-    }
 };
 
-RowReader::RowReader(QByteArrayView data, qint64 maxBytes)
+RowReader::RowReader(QByteArrayView data, QSize largest)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || header->alpha || !withinLimits(*header, maxBytes))
+    if (!header || header->alpha || !withinLimits(*header, largest))
         return;
-    auto impl = std::make_unique<Impl>();
-    impl->data = data;
+    auto impl = std::make_unique<Impl>(data);
     impl->width = int(header->width);
     impl->height = int(header->height);
-    impl->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Impl::warn);
-    if (!impl->png)
-        return;
-    impl->info = png_create_info_struct(impl->png);
-    if (!impl->info || !impl->start())
-        return;
-    if (png_get_image_width(impl->png, impl->info) != header->width
-        || png_get_image_height(impl->png, impl->info) != header->height)
+    if (!impl->reading.start(*header, Reading::Rows::rgb))
         return;
     m_impl = std::move(impl);
 }
@@ -203,7 +227,7 @@ bool RowReader::readRows(uchar *rgb, qsizetype stride, int rows)
         || rows > m_impl->height - m_impl->rowsRead) {
         return false;
     }
-    if (!m_impl->readInto(rgb, stride, rows)) {
+    if (!m_impl->reading.readRows(rgb, stride, rows)) {
         m_impl->failed = true;
         return false;
     }

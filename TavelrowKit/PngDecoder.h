@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -16,18 +17,20 @@ namespace tavelrow::PngDecoder {
 bool handles(QByteArrayView data);
 
 // RGB files give Format_RGB32, RGBA files Format_ARGB32. Absent when the
-// bytes are not one it handles, are broken, or describe a picture larger
-// than `maxBytes` of pixels.
-std::optional<QImage> decode(QByteArrayView data, qint64 maxBytes);
+// bytes are not one it handles, are broken, or describe a picture wider or
+// taller than `largest`; those are refused before any pixel memory is taken.
+// Only the chunks' CRCs are checked, not the checksum of the inflated rows
+// (see PngDecoder.cpp).
+std::optional<QImage> decode(QByteArrayView data, QSize largest);
 
 // Reads an opaque file of the kind `decode` reads (8-bit RGB) a band of rows
 // at a time, so the picture is never held whole. The bytes must outlive
 // the reader.
 class RowReader {
 public:
-    // Not valid for other files, or for pictures larger than `maxBytes` of
-    // 32-bit pixels.
-    RowReader(QByteArrayView data, qint64 maxBytes);
+    // Not valid for other files, or for pictures wider or taller than
+    // `largest`. Checks what `decode` checks.
+    RowReader(QByteArrayView data, QSize largest);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;

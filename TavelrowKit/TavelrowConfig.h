@@ -14,7 +14,8 @@ struct TavelrowConfig {
     Shortcut recordShortcut = Shortcut::standard();
     bool recordTyping = true;
     // Widest step picture in pixels. A hand-edited file may hold 0 or less,
-    // which the picture code treats as "no cap".
+    // or more than the widest picture the program reads; the recorder takes
+    // both as that widest picture.
     qint64 maxImageWidth = 2400;
     bool openEditorWhenStopped = true;
     bool onboardingDone = false;

@@ -32,6 +32,7 @@ class QTimer;
 namespace tavelrow {
 
 class Desktop;
+class FreedMemory;
 class HotkeyPort;
 class Permissions;
 class RecorderPort;
@@ -69,6 +70,7 @@ public:
         HotkeyPort *hotkey = nullptr;
         Permissions *permissions = nullptr;
         Desktop *desktop = nullptr;
+        FreedMemory *memory = nullptr;
     };
 
     struct Timing {
@@ -83,6 +85,14 @@ public:
 
     // Before inserting a picture, a cache holding this many or more is emptied.
     static constexpr int imageCacheLimit = 81;
+    // ...and so is one whose pictures would take more than this with the new
+    // one. The editor shows one picture at a time and its thumbnails are
+    // made apart, so this only spares decoding again when the user goes
+    // back and forth: 64 MB hold the last four 2400 x 1500 pictures (the
+    // default picture size) or ten 1600 x 1000 ones, and keep the program
+    // within about 200 MB while the editor shows a long recording. A single
+    // larger picture is still kept while it is the newest.
+    static constexpr qsizetype imageCacheBytes = qsizetype(64) << 20;
 
     // The program's model, built on first use with the default locations.
     // Never destroyed: it lives as long as the process.
@@ -262,6 +272,15 @@ public:
     // The decoded picture of a step, read from the store once and then kept.
     std::optional<QImage> cachedImage(const Step &step, const QUuid &recordingID);
     int cachedImageCount() const { return int(m_images.size()); }
+    qsizetype cachedImageBytes() const { return m_imageBytes; }
+    // The decoded picture of a step, read from the store at each call and
+    // not kept: for callers that keep only a smaller copy of it.
+    std::optional<QImage> readImage(const Step &step, const QUuid &recordingID) const;
+    // Empties the picture cache and gives the memory the program no longer
+    // uses back to the system: for when no window shows a picture.
+    void releasePictures();
+    // Gives the memory the program no longer uses back to the system.
+    void giveBackFreedMemory();
     // Shows the recordings folder in the file manager, creating it first.
     void revealRecordingsFolder();
 
@@ -342,6 +361,7 @@ private:
     PendingSave &pendingSave(const QUuid &id);
     QTimer *m_noticeTask = nullptr;
     QHash<QString, QImage> m_images;
+    qsizetype m_imageBytes = 0;
 
     // The recordings the recorder may still deliver steps for, in the order
     // they were started: the live one last, before it those stopped or

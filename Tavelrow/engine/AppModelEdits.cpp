@@ -1,4 +1,4 @@
-// Edits, saving, deletion, the notice line and the picture cache.
+// Edits, saving, deletion and the notice line.
 #include "Tavelrow/engine/AppModel.h"
 
 #include "platform/Desktop.h"
@@ -205,23 +205,6 @@ void AppModel::showNotice(const QString &text)
         connect(m_noticeTask, &QTimer::timeout, this, [this] { setLastNotice(std::nullopt); });
     }
     m_noticeTask->start(m_timing.noticeLifetime);
-}
-
-std::optional<QImage> AppModel::cachedImage(const Step &step, const QUuid &recordingID)
-{
-    if (!step.image)
-        return std::nullopt;
-    const QString key = recordingID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/') + *step.image;
-    const auto cached = m_images.constFind(key);
-    if (cached != m_images.constEnd())
-        return *cached;
-    std::optional<QImage> image = m_store.loadImage(*step.image, recordingID);
-    if (!image)
-        return std::nullopt;
-    if (m_images.size() >= imageCacheLimit)
-        m_images.clear();
-    m_images.insert(key, *image);
-    return image;
 }
 
 void AppModel::revealRecordingsFolder()

@@ -57,6 +57,9 @@ void AppModel::exportDidFinish(int number, const ExportOutcome &outcome)
     m_exports.erase(found);
     setExporting(!m_exports.empty());
     runDeferredRemovals(id);
+    // The run's pictures and buffers are freed by now, on the threads that
+    // made them.
+    giveBackFreedMemory();
 
     if (!outcome.written) {
         showNotice(QStringLiteral("Couldn't export: ") + outcome.error);

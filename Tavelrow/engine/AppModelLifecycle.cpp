@@ -6,6 +6,7 @@
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/engine/ports/RecorderPort.h"
 #include "TavelrowKit/FileError.h"
+#include "TavelrowKit/Imaging.h"
 
 #include <QPointer>
 
@@ -46,8 +47,11 @@ void AppModel::startRecording()
     bool started = false;
     if (recorder) {
         QPointer<AppModel> model(this);
-        // A hand-edited file may hold any number; 0 or less means no cap.
-        const int width = int(std::clamp<qint64>(m_config.maxImageWidth, 0, std::numeric_limits<int>::max()));
+        // No picture wider than the program reads back: a hand-edited file
+        // may hold any number, and 0 or less (no cap) or more than that
+        // width gives that width.
+        const qint64 wanted = m_config.maxImageWidth;
+        const int width = wanted > 0 && wanted < Imaging::widestPicture ? int(wanted) : Imaging::widestPicture;
         recorder->configure(
             width, m_config.recordTyping,
             [model](Step step, std::optional<QByteArray> png) {

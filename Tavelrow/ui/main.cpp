@@ -16,6 +16,7 @@
 #include "Tavelrow/ui/pieces/Symbols.h"
 #include "Tavelrow/ui/window/MainWindow.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/glibc/GlibcFreedMemory.h"
 #include "platform/x11/SessionPermissions.h"
 
 #include <QApplication>
@@ -56,8 +57,9 @@ int main(int argc, char **argv)
 
     SessionPermissions permissions;
     DesktopServices desktop;
+    GlibcFreedMemory memory;
     AppModel &model = AppModel::shared();
-    model.setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissions, &desktop});
+    model.setPorts({&StepRecorder::shared(), &Hotkeys::shared(), &permissions, &desktop, &memory});
 
     AppActions actions(model);
     Updater updater(Updater::builtInSettings(), [&](const QUrl &page) { desktop.openUrl(page); });

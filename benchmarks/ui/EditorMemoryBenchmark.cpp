@@ -1,22 +1,32 @@
-// Memory and scrolling of the recording editor over a long recording: 200
-// steps with 1600 x 1000 pictures, shown in an editor of 1180 x 780 on the
-// offscreen platform. It scrolls the step list from top to bottom row by row
-// (every thumbnail made once), then again (thumbnails kept), selects steps
-// along the way, and prints the resident memory after each phase and the
-// time a whole scroll takes once the thumbnails are made.
+// Memory of the main window's editor, on the offscreen platform:
+//
+// 1. The main window shows a recording of 100 steps with 2400 x 1500
+//    pictures (the default picture size), every step in turn: the resident
+//    peak. Then the window closes: the resident memory 5 s later, against
+//    the program's figure before the window opened.
+// 2. The window shows a recording of five 16000 x 16000 pictures (flat PNG
+//    files under a megabyte each), every step in turn: the resident peak and
+//    the slowest time from selecting a step to the window having drawn it.
+// 3. Scrolling the step list of 200 steps with 1600 x 1000 pictures from top
+//    to bottom row by row (every thumbnail made once), then again
+//    (thumbnails kept), selecting steps along the way: resident memory
+//    after each phase and the time a whole scroll takes.
 //
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/ui/EditorMemoryBenchmark
 //
-// What to look for: the second scroll reads no picture, and memory stays
-// bounded by the application model's picture cache plus the thumbnails,
-// however many steps the recording has.
+// The figures of 1 and 2 are printed as table rows for scripts/bench.
 
 #include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/window/MainWindow.h"
+#include "TavelrowKit/PngEncoder.h"
 #include "benchmarks/support/ProcessMemory.h"
 #include "benchmarks/support/Screenshot.h"
+#include "benchmarks/support/Table.h"
+#include "platform/glibc/GlibcFreedMemory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,6 +40,143 @@
 using namespace tavelrow;
 
 namespace {
+
+double residentMiB()
+{
+    return double(bench::statusKiB("VmRSS:")) / 1024;
+}
+
+double peakMiB()
+{
+    return double(bench::statusKiB("VmHWM:")) / 1024;
+}
+
+QString mib(double value)
+{
+    return QString::number(value, 'f', 0) + QStringLiteral(" MB");
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    return PngEncoder::encode(image).value_or(QByteArray());
+}
+
+// A flat 16000 x 16000 picture with a few bands, written a band at a time.
+QByteArray hugeFlatPng()
+{
+    constexpr int side = 16000;
+    QImage band(side, 64, QImage::Format_RGB32);
+    PngEncoder::RowWriter writer(side, side, false);
+    for (int top = 0; top < side; top += band.height()) {
+        band.fill((top / 1024) % 2 ? QColor(236, 236, 236) : QColor(200, 210, 230));
+        writer.addRows(band, std::min(band.height(), side - top));
+    }
+    return writer.finish().value_or(QByteArray());
+}
+
+// The main window over a recording whose steps each have one of `files` as
+// their picture, in turn.
+struct Window {
+    QTemporaryDir home;
+    GlibcFreedMemory memory;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppActions> actions;
+    std::unique_ptr<MainWindow> window;
+    QList<Step> steps;
+
+    Window(const QList<QByteArray> &files, int stepCount)
+    {
+        model =
+            std::make_unique<AppModel>(home.path() + "/Recordings", home.path() + "/config.json");
+        model->setPorts({nullptr, nullptr, nullptr, nullptr, &memory});
+        const QUuid id = QUuid::createUuid();
+        for (int i = 0; i < stepCount; ++i) {
+            Step step;
+            step.id = QUuid::createUuid();
+            step.caption = step.autoCaption = QStringLiteral("Click \u201cButton %1\u201d").arg(i);
+            step.appName = QStringLiteral("Files");
+            step.image = model->store().saveImage(files[i % files.size()], id, step.id);
+            step.click = NormPoint{0.4, 0.3};
+            step.date = Date{double(1000 + i)};
+            steps.append(step);
+        }
+        model->setRecordings({Recording(id, QStringLiteral("Recording"), Date{1000}, steps)});
+        model->setPane(Pane::recording(id));
+        actions = std::make_unique<AppActions>(*model);
+        window = std::make_unique<MainWindow>(*model, *actions);
+        window->resize(MainWindow::firstWindowSize);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Shows each step in turn; the slowest time from selecting a step to the
+    // window having drawn it, in milliseconds.
+    double showEveryStep()
+    {
+        double slowest = 0;
+        for (const Step &step : steps) {
+            QElapsedTimer timer;
+            timer.start();
+            model->setSelectedStep(step.id);
+            QCoreApplication::processEvents();
+            window->repaint();
+            slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+        }
+        return slowest;
+    }
+
+    // Closes the window as the user does, and lets the program idle `ms`.
+    void closeAndWait(int ms)
+    {
+        window->close();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+void windowFigures()
+{
+    const double idle = residentMiB();
+    QList<QByteArray> files;
+    for (int i = 0; i < 10; ++i)
+        files.append(pngOf(bench::makeScreenshot(2400, 1500, quint32(i + 1))));
+    const QByteArray huge = hugeFlatPng();
+    std::printf("picture files made: resident %.1f MiB (idle before: %.1f MiB)\n", residentMiB(),
+                idle);
+    const double filesHeld = residentMiB() - idle;
+    const bool peaks = bench::resetPeak();
+    {
+        Window shown(files, 100);
+        shown.showEveryStep();
+        const double peak = peakMiB() - filesHeld;
+        std::printf("100 steps shown: resident %.1f MiB, peak %.1f MiB\n", residentMiB(),
+                    peakMiB());
+        shown.closeAndWait(5000);
+        const double closed = residentMiB() - filesHeld;
+        std::printf("5 s after the window closed: resident %.1f MiB\n", residentMiB());
+        bench::tableRow(QStringLiteral("editor: every step of 100 shown (2400x1500), peak"),
+                        peaks ? mib(peak) : QStringLiteral("n/a"), QStringLiteral("-"),
+                        QStringLiteral("<= 200 MB"));
+        bench::tableRow(QStringLiteral("editor: 5 s after the window closed"), mib(closed),
+                        QStringLiteral("idle ") + mib(idle), QStringLiteral("<= idle + 30 MB"));
+    }
+    bench::resetPeak();
+    {
+        Window shown(QList<QByteArray>(5, huge), 5);
+        const double slowest = shown.showEveryStep();
+        const double peak = peakMiB() - filesHeld;
+        std::printf("five 16000x16000 shown: resident %.1f MiB, peak %.1f MiB, slowest %.0f ms\n",
+                    residentMiB(), peakMiB(), slowest);
+        bench::tableRow(QStringLiteral("editor: five 16000x16000 pictures, peak"),
+                        peaks ? mib(peak) : QStringLiteral("n/a"), QStringLiteral("-"),
+                        QStringLiteral("<= 400 MB"));
+        bench::tableRow(QStringLiteral("editor: five 16000x16000 pictures, slowest step shown"),
+                        bench::ms(slowest), QStringLiteral("-"), QStringLiteral("<= 3000 ms"));
+        shown.closeAndWait(0);
+    }
+}
 
 constexpr int stepCount = 200;
 constexpr int distinctPictures = 10;
@@ -125,6 +272,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     report("start");
+    windowFigures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

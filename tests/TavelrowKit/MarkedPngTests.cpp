@@ -96,7 +96,7 @@ TEST(MarkedPng, BandByBandGivesThePixelsOfTheWholePicture)
                      << (c.click ? c.click->y : -1));
         const QByteArray file = *PngEncoder::encode(screen(c.w, c.h));
         const std::optional<MarkedPng::Result> banded =
-            MarkedPng::encode(file, c.click, c.boxes, MarkStyle{}, Imaging::largestPictureBytes);
+            MarkedPng::encode(file, c.click, c.boxes, MarkStyle{}, Imaging::largestPicture);
         ASSERT_TRUE(banded);
         ASSERT_TRUE(banded->png);
         EXPECT_EQ(banded->width, c.w);
@@ -119,10 +119,10 @@ TEST(MarkedPng, FilesItCannotStreamAreLeftToTheWholePictureRule)
     }
     const QByteArray small = *PngEncoder::encode(screen(30, 20));
     EXPECT_FALSE(MarkedPng::encode(*PngEncoder::encode(translucent), NormPoint{0.5, 0.5}, {},
-                                   MarkStyle{}, Imaging::largestPictureBytes));
+                                   MarkStyle{}, Imaging::largestPicture));
     EXPECT_FALSE(MarkedPng::encode(jpeg, NormPoint{0.5, 0.5}, {}, MarkStyle{},
-                                   Imaging::largestPictureBytes));
-    EXPECT_FALSE(MarkedPng::encode(small, NormPoint{0.5, 0.5}, {}, MarkStyle{}, 30 * 20 * 4 - 1));
+                                   Imaging::largestPicture));
+    EXPECT_FALSE(MarkedPng::encode(small, NormPoint{0.5, 0.5}, {}, MarkStyle{}, QSize(29, 20)));
 }
 
 TEST(MarkedPng, ABrokenFileOrABoxThatCannotBePlacedGivesNoPicture)
@@ -133,7 +133,7 @@ TEST(MarkedPng, ABrokenFileOrABoxThatCannotBePlacedGivesNoPicture)
     const QByteArray cut = good.left(good.size() * 2 / 3);
     for (const QByteArray &broken : {flipped, cut}) {
         const std::optional<MarkedPng::Result> result = MarkedPng::encode(
-            broken, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPictureBytes);
+            broken, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
         if (result) {
             EXPECT_FALSE(result->png);
             EXPECT_EQ(result->width, 0);
@@ -142,7 +142,7 @@ TEST(MarkedPng, ABrokenFileOrABoxThatCannotBePlacedGivesNoPicture)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::optional<MarkedPng::Result> unplaceable = MarkedPng::encode(
         good, NormPoint{0.5, 0.5}, {box(0.1, 0.1, 0.2, 0.2), box(nan, 0.5, 0.1, 0.1)}, MarkStyle{},
-        Imaging::largestPictureBytes);
+        Imaging::largestPicture);
     ASSERT_TRUE(unplaceable);
     EXPECT_FALSE(unplaceable->png);
     EXPECT_FALSE(wholeRule(good, NormPoint{0.5, 0.5}, {box(nan, 0.5, 0.1, 0.1)}));

@@ -198,7 +198,7 @@ TEST(PngEncoder, RoundTripsAnySizeFormatAndStripCount)
             ASSERT_TRUE(png);
             EXPECT_TRUE(wellFormed(*png, c.w, c.h, source.hasAlphaChannel()));
             EXPECT_TRUE(samePixels(readWithQt(*png), expected(source)));
-            const std::optional<QImage> fast = PngDecoder::decode(*png, qint64(1) << 30);
+            const std::optional<QImage> fast = PngDecoder::decode(*png, Imaging::largestPicture);
             ASSERT_TRUE(fast);
             EXPECT_TRUE(samePixels(*fast, expected(source)));
         }
@@ -286,7 +286,7 @@ TEST(PngDecoder, ReadsOnlyPlainRgbFilesAndLeavesTheRestToTheGeneralReader)
 TEST(PngDecoder, BrokenOrOversizedFilesGiveNothing)
 {
     const QByteArray good = *PngEncoder::encode(picture(120, 80, QImage::Format_RGB32), {2, 3});
-    ASSERT_TRUE(PngDecoder::decode(good, qint64(1) << 30));
+    ASSERT_TRUE(PngDecoder::decode(good, Imaging::largestPicture));
 
     QByteArray flipped = good;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
@@ -298,9 +298,10 @@ TEST(PngDecoder, BrokenOrOversizedFilesGiveNothing)
                                                 "0bfc6105");
     gamma.insert(8 + 25, gama);
 
-    EXPECT_FALSE(PngDecoder::decode(flipped, qint64(1) << 30));
-    EXPECT_FALSE(PngDecoder::decode(cut, qint64(1) << 30));
-    EXPECT_FALSE(PngDecoder::decode(good, 120 * 80 * 4 - 1));
+    EXPECT_FALSE(PngDecoder::decode(flipped, Imaging::largestPicture));
+    EXPECT_FALSE(PngDecoder::decode(cut, Imaging::largestPicture));
+    EXPECT_FALSE(PngDecoder::decode(good, QSize(119, 80)));
+    EXPECT_FALSE(PngDecoder::decode(good, QSize(120, 79)));
     EXPECT_FALSE(PngDecoder::handles(gamma));
     EXPECT_FALSE(Imaging::imageFromData(flipped));
     EXPECT_FALSE(Imaging::imageFromData(cut));
@@ -352,7 +353,7 @@ TEST(PngRows, WritingAndReadingABandAtATimeKeepsEveryPixel)
         EXPECT_TRUE(wellFormed(*png, c.w, c.h, false));
         EXPECT_EQ(*png, *PngEncoder::encode(source, {4, 1}));
 
-        PngDecoder::RowReader reader(*png, qint64(1) << 30);
+        PngDecoder::RowReader reader(*png, Imaging::largestPicture);
         ASSERT_TRUE(reader.isValid());
         ASSERT_EQ(reader.width(), c.w);
         ASSERT_EQ(reader.height(), c.h);
@@ -390,20 +391,21 @@ TEST(PngRows, TheRowReaderTakesOnlyPlainOpaqueFilesAndStopsAtDamage)
     const QByteArray cut = good.left(good.size() / 2);
 
     EXPECT_FALSE(PngDecoder::RowReader(*PngEncoder::encode(picture(20, 10, QImage::Format_ARGB32)),
-                                       qint64(1) << 30)
+                                       Imaging::largestPicture)
                      .isValid());
     EXPECT_FALSE(PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_Grayscale8)),
-                                       qint64(1) << 30)
+                                       Imaging::largestPicture)
                      .isValid());
-    EXPECT_FALSE(PngDecoder::RowReader(good, 120 * 80 * 4 - 1).isValid());
-    EXPECT_FALSE(PngDecoder::RowReader(QByteArray("GIF89a"), qint64(1) << 30).isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(good, QSize(119, 80)).isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(good, QSize(120, 79)).isValid());
+    EXPECT_FALSE(PngDecoder::RowReader(QByteArray("GIF89a"), Imaging::largestPicture).isValid());
     // Qt's own files of opaque pictures are read too.
     EXPECT_TRUE(
-        PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_RGB32)), qint64(1) << 30)
+        PngDecoder::RowReader(writeWithQt(picture(20, 10, QImage::Format_RGB32)), Imaging::largestPicture)
             .isValid());
 
     for (const QByteArray &broken : {flipped, cut}) {
-        PngDecoder::RowReader reader(broken, qint64(1) << 30);
+        PngDecoder::RowReader reader(broken, Imaging::largestPicture);
         if (!reader.isValid())
             continue;
         QImage all(120, 80, QImage::Format_RGB888);

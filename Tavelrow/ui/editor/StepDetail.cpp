@@ -120,6 +120,18 @@ void StepDetail::changeEvent(QEvent *event)
         applyColours();
 }
 
+void StepDetail::hideEvent(QHideEvent *event)
+{
+    QScrollArea::hideEvent(event);
+    static_cast<AnnotatedPicture *>(m_picture)->setPicture(QImage());
+}
+
+void StepDetail::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    refresh();
+}
+
 void StepDetail::buildHeader(QWidget *content)
 {
     auto *header = new QHBoxLayout;

@@ -67,6 +67,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A hidden editor (the window closed) lets go of its picture and reads
+    // it again when shown.
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();

@@ -35,7 +35,9 @@ StepListModel::StepListModel(AppModel &model, const QUuid &recordingID, QObject 
     , m_model(model)
     , m_recordingID(recordingID)
     , m_thumbnails(
-          [&model, recordingID](const Step &step) { return model.cachedImage(step, recordingID); },
+          // Read for the thumbnail and dropped once it is made: the model's
+          // picture cache is for the step shown in full.
+          [&model, recordingID](const Step &step) { return model.readImage(step, recordingID); },
           thumbnailBound)
 {
     if (const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID))

@@ -14,9 +14,9 @@ namespace tavelrow {
 struct Step;
 
 // Scaled-down step pictures for the step list. Only these small copies are
-// kept, bounded by their total size in bytes; the full picture is asked for
-// (through `load`, the model's picture cache) only when a step's thumbnail is
-// not here yet.
+// kept, bounded by their total size in bytes; the full picture is read
+// (through `load`) only when a step's thumbnail is not here yet, and dropped
+// as soon as it is scaled.
 class ThumbnailCache {
 public:
     // The full picture of a step, or nothing when it has none.

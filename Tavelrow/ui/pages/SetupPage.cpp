@@ -11,6 +11,7 @@
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/SymbolView.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
+#include "TavelrowKit/Imaging.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,9 @@
 #include <QVBoxLayout>
 
 namespace tavelrow {
+
+// Pictures wider than the widest setting are not read back.
+static_assert(SetupPage::pictureWidths[2] == Imaging::widestPicture);
 
 namespace {
 

@@ -32,6 +32,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // counts already.
     if (m_model.trayShown() || TrayIcon::isAvailable()) {
         QMainWindow::closeEvent(event);
+        // Nothing shows a picture until the window opens again.
+        if (event->isAccepted())
+            m_model.releasePictures();
         return;
     }
     if (m_model.isRecording()) {

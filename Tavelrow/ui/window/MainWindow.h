@@ -9,7 +9,8 @@ class AppModel;
 
 // The program's one window, titled "Tavelrow": the frame around the
 // recordings and pages. Closing it only hides it while the program's icon
-// is in a tray (a live recording goes on). Without a tray the window is the
+// is in a tray (a live recording goes on), and lets go of the decoded
+// pictures nothing shows any more. Without a tray the window is the
 // only way back to the program: closing it quits, or during a recording
 // sends it to the taskbar instead.
 class MainWindow : public QMainWindow {

@@ -386,6 +386,55 @@ TEST_F(AppModelTest, PictureCacheEmptiesBeforeGrowingPastItsLimit)
     EXPECT_TRUE(model().cachedImage(last, recording.id));
 }
 
+// Pictures of 2400 x 1800 take 16.5 MB each decoded: the fourth would take
+// the cache past its bytes, so it is emptied first, long before 81 entries.
+TEST_F(AppModelTest, PictureCacheEmptiesBeforeGrowingPastItsBytes)
+{
+    Recording recording = makeRecording(6);
+    QImage large(2400, 1800, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    for (Step &step : recording.steps)
+        step.image = disk().saveImage(file, recording.id, step.id);
+    const qsizetype each = large.sizeInBytes();
+    ASSERT_LE(3 * each, AppModel::imageCacheBytes);
+    ASSERT_GT(4 * each, AppModel::imageCacheBytes);
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(model().cachedImage(recording.steps[i], recording.id));
+    EXPECT_EQ(model().cachedImageCount(), 3);
+    EXPECT_EQ(model().cachedImageBytes(), 3 * each);
+    ASSERT_TRUE(model().cachedImage(recording.steps[3], recording.id));
+    EXPECT_EQ(model().cachedImageCount(), 1);
+    EXPECT_EQ(model().cachedImageBytes(), each);
+
+    // A picture larger than the whole bound is still kept while it is the
+    // newest, so showing it again reads nothing.
+    QImage huge(6000, 3000, QImage::Format_RGB32);
+    huge.fill(Qt::darkRed);
+    ASSERT_GT(huge.sizeInBytes(), AppModel::imageCacheBytes);
+    file.clear();
+    buffer.seek(0);
+    ASSERT_TRUE(huge.save(&buffer, "PNG"));
+    Step &hugeStep = recording.steps[4];
+    hugeStep.image = disk().saveImage(file, recording.id, hugeStep.id);
+    ASSERT_TRUE(model().cachedImage(hugeStep, recording.id));
+    EXPECT_EQ(model().cachedImageCount(), 1);
+    QFile::remove(*disk().imagePath(*hugeStep.image, recording.id));
+    EXPECT_TRUE(model().cachedImage(hugeStep, recording.id));
+
+    // Letting go of the pictures empties the cache and gives the memory back.
+    EXPECT_EQ(freedMemory.calls, 0);
+    model().releasePictures();
+    EXPECT_EQ(model().cachedImageCount(), 0);
+    EXPECT_EQ(model().cachedImageBytes(), 0);
+    EXPECT_EQ(freedMemory.calls, 1);
+    EXPECT_FALSE(model().cachedImage(hugeStep, recording.id)) << "read again, and gone";
+}
+
 TEST_F(AppModelTest, PicturesThatCannotBeReadAreNotCached)
 {
     const QUuid id = QUuid::createUuid();

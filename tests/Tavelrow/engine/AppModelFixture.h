@@ -6,6 +6,7 @@
 #include "TavelrowKit/Recording.h"
 #include "TavelrowKit/RecordingStore.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeFreedMemory.h"
 #include "platform/fake/FakePermissions.h"
 
 #include <QBuffer>
@@ -49,7 +50,7 @@ protected:
     {
         if (!m_model) {
             m_model = std::make_unique<AppModel>();
-            m_model->setPorts({&recorder, &hotkey, &permissions, &desktop});
+            m_model->setPorts({&recorder, &hotkey, &permissions, &desktop, &freedMemory});
             m_model->setClock([this] { return clockNow; });
             m_model->setTiming(timing);
         }
@@ -123,6 +124,7 @@ protected:
         return refused;
     }();
     FakeDesktop desktop;
+    FakeFreedMemory freedMemory;
     Date clockNow{1000};
     AppModel::Timing timing{1h, 1h, 1h};
 

@@ -4,6 +4,7 @@
 #include "Tavelrow/engine/WindowOpener.h"
 #include "TavelrowKit/FileError.h"
 #include "TavelrowKit/RecordingJson.h"
+#include "TavelrowKit/Imaging.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -172,6 +173,24 @@ TEST_F(LifecycleTest, TheStartNoticeSaysWhereToStopOnADesktopWithOrWithoutATray)
         start();
         EXPECT_EQ(model().lastNotice(), std::optional<QString>(c.notice));
         model().discardRecording();
+    }
+}
+
+// The recorder never writes a picture the program would refuse to read.
+TEST_F(LifecycleTest, TheRecorderWritesNoPictureWiderThanTheProgramReads)
+{
+    const int widest = Imaging::widestPicture;
+    const struct {
+        qint64 setting;
+        int width;
+    } cases[] = {{1600, 1600}, {widest, widest}, {widest + 1, widest}, {100000, widest},
+                 {qint64(1) << 40, widest}, {0, widest}, {-5, widest}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        model().editConfig([&](TavelrowConfig &config) { config.maxImageWidth = c.setting; });
+        start();
+        EXPECT_EQ(recorder.maxWidth, c.width);
+        model().stopRecording();
     }
 }
 

@@ -173,6 +173,25 @@ TEST_F(ShellTest, ClosingTheWindowHidesItQuitsOrKeepsItWithinReach)
     }
 }
 
+TEST_F(ShellTest, ClosingTheWindowLetsGoOfDecodedPictures)
+{
+    Recording recording = makeRecording(2);
+    for (Step &step : recording.steps)
+        step.image = disk().saveImage(png(40), recording.id, step.id);
+    model().setRecordings({recording});
+    model().setTrayShown(true);
+    AppActions actions(model());
+    MainWindow window(model(), actions);
+    window.show();
+    for (const Step &step : recording.steps)
+        ASSERT_TRUE(model().cachedImage(step, recording.id));
+
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(model().cachedImageCount(), 0);
+    EXPECT_EQ(freedMemory.calls, 1);
+}
+
 TEST(MainWindowSize, TheFirstSizeFitsTheScreenButNotBelowTheMinimum)
 {
     const struct {

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 
@@ -58,6 +59,23 @@ TEST_F(StepDetailTest, ShowsTheTypingCardThePictureOrTheNoPictureCard)
                       : "Written from what you clicked. Type to change it.")
             << c.name;
     }
+}
+
+// A closed window keeps no decoded picture: the shown one held its memory.
+TEST_F(StepDetailTest, AHiddenDetailLetsGoOfItsPictureAndShowsItAgain)
+{
+    const Recording recording = addRecording({{"Only", StepKind::click, true}});
+    StepDetail &detail = open(recording, 0);
+    auto *picture = detail.findChild<AnnotatedPicture *>();
+    ASSERT_TRUE(picture);
+    ASSERT_FALSE(picture->picture().isNull());
+
+    detail.hide();
+    model().releasePictures();
+    EXPECT_TRUE(picture->picture().isNull());
+    detail.show();
+    EXPECT_FALSE(picture->picture().isNull());
+    EXPECT_TRUE(detail.pictureSection()->isVisible());
 }
 
 TEST_F(StepDetailTest, HeaderShowsThePositionChipsAndMoveEnabling)

@@ -281,6 +281,7 @@ TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
     m_list->scrollToTop();
     m_list->viewport()->repaint();
     EXPECT_EQ(m_steps->thumbnails().loads(), 30);
+    EXPECT_EQ(model().cachedImageCount(), 0) << "a full picture kept for a thumbnail";
 
     for (int row = 0; row < 30; ++row) {
         const QImage thumbnail =

@@ -1,0 +1,188 @@
+// Every way a stored picture is read (the editor's and the PDF's whole
+// picture, the Markdown and HTML exports' band by band, the general reader
+// for files of other kinds) takes and refuses the same files.
+
+#include "TavelrowKit/ExportImages.h"
+#include "TavelrowKit/Imaging.h"
+#include "TavelrowKit/MarkedPng.h"
+#include "TavelrowKit/PngDecoder.h"
+#include "TavelrowKit/PngEncoder.h"
+#include "TavelrowKit/Step.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QUuid>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace tavelrow;
+
+namespace {
+
+QImage pattern(int w, int h, QImage::Format format)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 13) & 0xff, (y * 7) & 0xff, (x ^ y) & 0xff, 200));
+    return image.convertToFormat(format);
+}
+
+QByteArray writeWithQt(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+// Where the last chunk of this type starts; -1 when there is none.
+qsizetype lastChunk(const QByteArray &png, const char *type)
+{
+    qsizetype found = -1;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        if (png.mid(at + 4, 4) == type)
+            found = at;
+        at += 12 + qsizetype(qFromBigEndian<quint32>(png.constData() + at));
+    }
+    return found;
+}
+
+// Writes the CRC of the chunk at `at` as it must be for its bytes now.
+void fixCrc(QByteArray &png, qsizetype at)
+{
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef *>(png.constData() + at + 4), uInt(4 + length));
+    qToBigEndian(quint32(crc), png.data() + at + 8 + length);
+}
+
+// The file with the checksum that ends its zlib stream changed and every
+// chunk's CRC right: the checksum is its only damage.
+QByteArray withWrongZlibChecksum(QByteArray png)
+{
+    const qsizetype at = lastChunk(png, "IDAT");
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+    png[at + 8 + length - 1] = char(png[at + 8 + length - 1] ^ 0x5a);
+    fixCrc(png, at);
+    return png;
+}
+
+// The file with its header claiming these sides (CRC made right).
+QByteArray claimingSides(QByteArray png, quint32 width, quint32 height)
+{
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    fixCrc(png, 8);
+    return png;
+}
+
+PictureLoader fileLoader(const QByteArray &file)
+{
+    return
+        [file](const Step &) -> std::optional<StoredPicture> { return StoredPicture::file(file); };
+}
+
+Step clickStep()
+{
+    Step step;
+    step.id = QUuid::createUuid();
+    step.image = QStringLiteral("step.png");
+    step.click = NormPoint{0.5, 0.5};
+    return step;
+}
+
+} // namespace
+
+// The deflated rows carry a checksum of their own under the chunks' CRCs,
+// which already cover every stored byte. A file whose only damage is that
+// checksum is read alike everywhere, as the picture it holds.
+TEST(PictureReading, AWrongZlibChecksumAloneGivesThePictureEverywhere)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        const QImage source = pattern(90, 70, format);
+        const QByteArray good = *PngEncoder::encode(source);
+        const QByteArray damaged = withWrongZlibChecksum(good);
+        ASSERT_NE(damaged, good);
+
+        const std::optional<QImage> whole = Imaging::imageFromData(damaged);
+        ASSERT_TRUE(whole) << "editor, thumbnails, PDF";
+        EXPECT_EQ(*whole, *Imaging::imageFromData(good));
+        const std::optional<QImage> marked =
+            ExportImages::image(clickStep(), fileLoader(damaged), MarkStyle{});
+        ASSERT_TRUE(marked);
+        EXPECT_EQ(*marked, *ExportImages::image(clickStep(), fileLoader(good), MarkStyle{}));
+
+        if (format == QImage::Format_RGB32) { // Markdown and HTML, band by band
+            const std::optional<MarkedPng::Result> banded = MarkedPng::encode(
+                damaged, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
+            ASSERT_TRUE(banded);
+            EXPECT_EQ(banded->png,
+                      MarkedPng::encode(good, NormPoint{0.5, 0.5}, {}, MarkStyle{},
+                                        Imaging::largestPicture)
+                          ->png);
+        }
+    }
+    // Damage a chunk's CRC sees still stops every reader.
+    QByteArray flipped = *PngEncoder::encode(pattern(90, 70, QImage::Format_RGB32));
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
+    EXPECT_FALSE(Imaging::imageFromData(flipped));
+    const std::optional<MarkedPng::Result> banded =
+        MarkedPng::encode(flipped, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
+    EXPECT_TRUE(!banded || !banded->png);
+}
+
+// A picture wider than the widest the recorder writes, or taller than any X
+// window, is refused from its header by every reader, whatever its file.
+TEST(PictureReading, PicturesBeyondTheLargestTheRecorderWritesAreRefusedEverywhere)
+{
+    const struct {
+        int w, h;
+        bool readable;
+    } cases[] = {
+        {Imaging::widestPicture, 1, true},
+        {Imaging::widestPicture + 1, 1, false},
+        {1, Imaging::tallestPicture, true},
+        {1, Imaging::tallestPicture + 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        const QByteArray ours = *PngEncoder::encode(pattern(c.w, c.h, QImage::Format_RGB32));
+        const QByteArray grey = writeWithQt(pattern(c.w, c.h, QImage::Format_Grayscale8));
+        ASSERT_FALSE(grey.isEmpty());
+        ASSERT_FALSE(PngDecoder::handles(grey)) << "for the general reader";
+
+        EXPECT_EQ(Imaging::imageFromData(ours).has_value(), c.readable);
+        EXPECT_EQ(Imaging::imageFromData(grey).has_value(), c.readable);
+        EXPECT_EQ(PngDecoder::RowReader(ours, Imaging::largestPicture).isValid(), c.readable);
+        for (const QByteArray &file : {ours, grey}) {
+            EXPECT_EQ(ExportImages::image(clickStep(), fileLoader(file), MarkStyle{}).has_value(),
+                      c.readable);
+        }
+        const std::optional<MarkedPng::Result> banded =
+            MarkedPng::encode(ours, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
+        EXPECT_EQ(banded && banded->png, c.readable);
+    }
+}
+
+// Sides up to 2^31 - 1 each: their product in bytes does not fit in 64 bits.
+TEST(PictureReading, AHeaderClaimingHugeSidesIsRefused)
+{
+    const QByteArray good = *PngEncoder::encode(pattern(12, 8, QImage::Format_RGB32));
+    const quint32 most = 0x7fffffff;
+    const struct {
+        quint32 w, h;
+    } claims[] = {{most, most}, {most, 8}, {12, most}, {16000, 16000}, {0x80000000u, 8}};
+    for (const auto &claim : claims) {
+        SCOPED_TRACE(::testing::Message() << claim.w << "x" << claim.h);
+        const QByteArray file = claimingSides(good, claim.w, claim.h);
+        EXPECT_FALSE(PngDecoder::decode(file, Imaging::largestPicture));
+        EXPECT_FALSE(PngDecoder::RowReader(file, Imaging::largestPicture).isValid());
+        EXPECT_FALSE(Imaging::imageFromData(file));
+    }
+}
