@@ -2,9 +2,9 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
-#include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/editor/EditorTexts.h"
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
 
@@ -137,7 +137,7 @@ void StepDetail::buildHeader(QWidget *content)
     auto *top = new QVBoxLayout;
     top->setSpacing(8);
     top->addLayout(header);
-    top->addLayout(m_chips.layout());
+    top->addWidget(m_chips.widget());
     static_cast<QVBoxLayout *>(content->layout())->addLayout(top);
 }
 
