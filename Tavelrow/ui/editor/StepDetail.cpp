@@ -73,6 +73,9 @@ StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *paren
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: Tab goes through the fields and buttons,
+    // and the view scrolls each one into sight.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
