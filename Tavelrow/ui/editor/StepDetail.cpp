@@ -167,7 +167,11 @@ void StepDetail::buildCaption(QWidget *content)
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->setFont(Style::captionFont());
-    m_reset->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    // Drawn as a link; its border shows only while it has the keyboard focus.
+    m_reset->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 3px; "
+                       "padding: 0 2px; } "
+                       "QPushButton:focus { border-color: palette(highlight); }"));
     connect(m_reset, &QPushButton::clicked, this, &StepDetail::resetCaption);
     below->addWidget(m_reset);
     m_autoCaption = new ElidedLabel(content);

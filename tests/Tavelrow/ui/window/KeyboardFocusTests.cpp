@@ -122,6 +122,20 @@ protected:
         return window->grab(place).toImage();
     }
 
+    static int changedPixels(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        const QImage x = a.convertToFormat(QImage::Format_RGB32);
+        const QImage y = b.convertToFormat(QImage::Format_RGB32);
+        int changed = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            for (int column = 0; column < x.width(); ++column)
+                changed += x.pixel(column, row) != y.pixel(column, row) ? 1 : 0;
+        }
+        return changed;
+    }
+
     void focusRecordButton()
     {
         view().sidebar()->recordButton()->setFocus(Qt::TabFocusReason);
@@ -201,8 +215,11 @@ TEST_F(KeyboardFocusTest, EveryStopShowsThatItHasTheFocus)
         QTest::keyClick(before, Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();
         ASSERT_EQ(now, next) << qPrintable(nameOf(now));
-        EXPECT_NE(shownAt(now), unfocused) << "no sign of the focus on " << qPrintable(nameOf(now))
-                                           << " (" << now->metaObject()->className() << ")";
+        // At least a line along half the widget's edge changes: a ring, an
+        // outline, a fill, not a stray pixel.
+        EXPECT_GE(changedPixels(shownAt(now), unfocused), now->width() + now->height())
+            << "no sign of the focus on " << qPrintable(nameOf(now)) << " ("
+            << now->metaObject()->className() << ")";
         if (now == start)
             break;
     }
