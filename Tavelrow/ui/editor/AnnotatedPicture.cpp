@@ -4,6 +4,8 @@
 #include "TavelrowKit/MarkStyle.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -69,11 +71,63 @@ int removeButtonSize()
     return std::max(18, QFontMetrics(Style::title3Font()).height());
 }
 
+// The picture is an image to assistive technologies, described by its
+// accessible name; the remove buttons and the click mark stay reachable
+// inside it.
+class PictureAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit PictureAccessible(AnnotatedPicture *picture)
+        : QAccessibleWidget(picture, QAccessible::Graphic)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString imageDescription() const override { return widget()->accessibleName(); }
+    QSize imageSize() const override { return shown().size(); }
+    QPoint imagePosition() const override { return widget()->mapToGlobal(shown().topLeft()); }
+
+private:
+    QRect shown() const
+    {
+        return static_cast<const AnnotatedPicture *>(widget())->pictureRect().toAlignedRect();
+    }
+};
+
+QAccessibleInterface *pictureAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(AnnotatedPicture::staticMetaObject.className())
+        && object->isWidgetType())
+        return new PictureAccessible(static_cast<AnnotatedPicture *>(object));
+    return nullptr;
+}
+
+// The nearest widget before this one in the focus chain that Tab can stop
+// at; null when there is none.
+QWidget *previousStop(QWidget *widget)
+{
+    for (QWidget *w = widget->previousInFocusChain(); w && w != widget;
+         w = w->previousInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && w != widget->window())
+            return w;
+        if (w == widget->window())
+            break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 AnnotatedPicture::AnnotatedPicture(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(pictureAccessible), true);
+    Q_UNUSED(accessible);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -189,11 +243,17 @@ void AnnotatedPicture::rebuildButtons()
     if (!m_drag.drawing())
         return;
     const int size = removeButtonSize();
+    // New widgets join the end of the window's Tab order: Tab reaches the
+    // buttons where the picture is, after the controls above it.
+    QWidget *before = previousStop(this);
     for (const Redaction &box : m_step.redactions) {
         auto *button = new RemoveBoxButton(box.id, size, this);
         connect(button, &QAbstractButton::clicked, this,
                 [this, id = box.id] { emit removeRequested(id); });
         button->show();
+        if (before)
+            QWidget::setTabOrder(before, button);
+        before = button;
         m_removeButtons << button;
     }
 }

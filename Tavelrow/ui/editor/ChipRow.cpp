@@ -3,12 +3,15 @@
 #include "Tavelrow/ui/pieces/Chip.h"
 
 #include <QHBoxLayout>
+#include <QWidget>
 
 namespace tavelrow {
 
 ChipRow::ChipRow()
-    : m_layout(new QHBoxLayout)
+    : m_widget(new QWidget)
+    , m_layout(new QHBoxLayout(m_widget))
 {
+    m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
     m_layout->addStretch(1);
 }
@@ -22,7 +25,7 @@ void ChipRow::show(const QList<Value> &values)
     m_chips.clear();
     int position = 0;
     for (const Value &value : values) {
-        auto *chip = new Chip(value.text, value.symbol, value.tint, m_layout->parentWidget());
+        auto *chip = new Chip(value.text, value.symbol, value.tint, m_widget);
         m_layout->insertWidget(position++, chip);
         // A layout shows a new child only later; show it with the rest now.
         chip->show();

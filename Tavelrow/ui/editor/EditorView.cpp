@@ -3,7 +3,6 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/EditorTexts.h"
 #include "Tavelrow/ui/pieces/ElidedLineEdit.h"
-#include "Tavelrow/ui/pieces/EmptyState.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
@@ -91,7 +90,7 @@ QWidget *EditorView::buildHeader()
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_model.renameRecording(m_recordingID, text); });
     titleAndChips->addWidget(m_title);
-    titleAndChips->addLayout(m_chips.layout());
+    titleAndChips->addWidget(m_chips.widget());
     row->addLayout(titleAndChips, 1);
 
     m_export = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up")),

@@ -1,7 +1,10 @@
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
 
+#include "Tavelrow/ui/pieces/Style.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -57,6 +60,35 @@ void GrowingTextEdit::fitHeight()
     const int high = m_maxLines * lineHeight + margins;
     setFixedHeight(std::clamp(content, low, high) + frame);
     setVerticalScrollBarPolicy(content > high ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool GrowingTextEdit::event(QEvent *event)
+{
+    const bool handled = QTextEdit::event(event);
+    // The field's own paint draws its frame (the text is the viewport's):
+    // while it has the focus the frame is drawn over in the accent colour,
+    // which the style does not do for a multi-line field.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Style::accent(palette()), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = focusRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
+    }
+    return handled;
+}
+
+void GrowingTextEdit::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    update();
+}
+
+void GrowingTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    update();
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent *event)

@@ -7,11 +7,14 @@ namespace tavelrow {
 // A plain-text field that grows with its text between a smallest and a
 // largest number of lines, then scrolls. It tells apart the user's edits
 // (textEdited) from texts shown by the program (showText), which never
-// come back as edits.
+// come back as edits. While it has the focus its frame is drawn in the
+// accent colour.
 class GrowingTextEdit : public QTextEdit {
     Q_OBJECT
 
 public:
+    static constexpr int focusRingWidth = 2;
+
     GrowingTextEdit(int minLines, int maxLines, QWidget *parent = nullptr);
 
     QString text() const { return toPlainText(); }
@@ -26,6 +29,9 @@ signals:
     void textEdited(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -73,6 +73,9 @@ StepDetail::StepDetail(AppModel &model, const QUuid &recordingID, QWidget *paren
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: Tab goes through the fields and buttons,
+    // and the view scrolls each one into sight.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -157,7 +160,7 @@ void StepDetail::buildHeader(QWidget *content)
     auto *top = new QVBoxLayout;
     top->setSpacing(8);
     top->addLayout(header);
-    top->addLayout(m_chips.layout());
+    top->addWidget(m_chips.widget());
     static_cast<QVBoxLayout *>(content->layout())->addLayout(top);
 }
 
@@ -184,7 +187,11 @@ void StepDetail::buildCaption(QWidget *content)
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->setFont(Style::captionFont());
-    m_reset->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    // Drawn as a link; its border shows only while it has the keyboard focus.
+    m_reset->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 3px; "
+                       "padding: 0 2px; } "
+                       "QPushButton:focus { border-color: palette(highlight); }"));
     connect(m_reset, &QPushButton::clicked, this, &StepDetail::resetCaption);
     below->addWidget(m_reset);
     m_autoCaption = new ElidedLabel(content);

@@ -1,9 +1,9 @@
 #include "Tavelrow/ui/editor/StepRowDelegate.h"
 
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/editor/ThumbnailCache.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
-#include "Tavelrow/ui/editor/ThumbnailCache.h"
 #include "TavelrowKit/StepKind.h"
 
 #include <QAbstractItemView>
@@ -29,6 +29,9 @@ constexpr int maxCaptionLines = 3;
 constexpr int thumbnailMaxHeight = 84;
 constexpr qreal thumbnailRadius = 5;
 constexpr int labelIconGap = 4;
+constexpr qreal focusRingWidth = 2;
+constexpr qreal focusRingInset = 1;
+constexpr qreal focusRingRadius = 5;
 
 QFont badgeFont()
 {
@@ -247,6 +250,18 @@ void StepRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     if (row.noteLabel)
         drawLabel(QStringLiteral("note.text"), QStringLiteral("Note"));
+
+    // The keyboard's place: a ring inside the row, light on the selection's
+    // fill and in the accent colour on a plain row.
+    if (opt.state & QStyle::State_HasFocus) {
+        const QColor ring =
+            selected ? palette.color(QPalette::HighlightedText) : Style::accent(palette);
+        painter->setPen(QPen(ring, focusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = focusRingInset + focusRingWidth / 2;
+        painter->drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset),
+                                 focusRingRadius, focusRingRadius);
+    }
 
     painter->restore();
 }

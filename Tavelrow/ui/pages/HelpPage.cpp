@@ -1,12 +1,13 @@
 #include "Tavelrow/ui/pages/HelpPage.h"
 
 #include "Tavelrow/engine/AppModel.h"
+#include "Tavelrow/ui/app/MoreAppsWindow.h"
 #include "Tavelrow/ui/pieces/AppTexts.h"
 #include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/pieces/ClampedLabel.h"
 #include "Tavelrow/ui/pieces/KeyCap.h"
-#include "Tavelrow/ui/app/MoreAppsWindow.h"
 #include "Tavelrow/ui/pieces/PaneHeader.h"
+#include "Tavelrow/ui/pieces/SpokenGroup.h"
 #include "Tavelrow/ui/pieces/Style.h"
 
 #include <QHBoxLayout>
@@ -149,7 +150,7 @@ Card *HelpPage::addCard(const QString &title, const QString &symbol, const QColo
 
 QWidget *HelpPage::addItem(Card *card, const QString &title, const QString &text)
 {
-    auto *item = new QWidget(card);
+    auto *item = new SpokenGroup(card);
     auto *layout = new QVBoxLayout(item);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

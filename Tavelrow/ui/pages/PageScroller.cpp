@@ -1,14 +1,19 @@
 #include "Tavelrow/ui/pages/PageScroller.h"
 
+#include "Tavelrow/ui/pieces/Style.h"
+
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tavelrow {
 
-PageScroller::PageScroller(QWidget *page, QWidget *parent)
+PageScroller::PageScroller(QWidget *page, const QString &name, QWidget *parent)
     : QScrollArea(parent)
     , m_page(page)
 {
+    setAccessibleName(name);
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -37,6 +42,33 @@ PageScroller::PageScroller(QWidget *page, QWidget *parent)
     // The page draws on the window's background, like the rest of the column.
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+}
+
+// Paints the viewport, under the page: the ring shows in the margins.
+void PageScroller::paintEvent(QPaintEvent *event)
+{
+    QScrollArea::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Style::accent(palette()), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusRingWidth / 2.0;
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(inset, inset, -inset, -inset), 4,
+                            4);
+}
+
+void PageScroller::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void PageScroller::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace tavelrow

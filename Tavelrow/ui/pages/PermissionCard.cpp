@@ -1,6 +1,7 @@
 #include "Tavelrow/ui/pages/PermissionCard.h"
 
 #include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/SpokenGroup.h"
 #include "Tavelrow/ui/pieces/StepNumberBadge.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/SymbolView.h"
@@ -16,7 +17,7 @@ PermissionCard::PermissionCard(const QString &title, const QString &symbol, int 
                                QWidget *parent)
     : Card(title, symbol, Style::orange(), parent)
 {
-    m_statusRow = new QWidget(this);
+    m_statusRow = new SpokenGroup(this);
     auto *statusLayout = new QHBoxLayout(m_statusRow);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(6);
@@ -98,7 +99,7 @@ void PermissionCard::setSteps(const QStringList &steps)
         delete item;
     }
     for (int i = 0; i < steps.size(); ++i) {
-        auto *row = new QWidget(m_stepsBox);
+        auto *row = new SpokenGroup(m_stepsBox);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);

@@ -1,17 +1,18 @@
 #include "Tavelrow/ui/pages/SetupPage.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "platform/Permissions.h"
-#include "Tavelrow/ui/pieces/AppTexts.h"
-#include "Tavelrow/ui/pieces/Card.h"
-#include "Tavelrow/ui/pieces/ClampedLabel.h"
 #include "Tavelrow/ui/pages/PermissionCard.h"
 #include "Tavelrow/ui/pages/PermissionPoll.h"
 #include "Tavelrow/ui/pages/ShortcutRecorder.h"
+#include "Tavelrow/ui/pieces/AppTexts.h"
+#include "Tavelrow/ui/pieces/Card.h"
+#include "Tavelrow/ui/pieces/ClampedLabel.h"
+#include "Tavelrow/ui/pieces/SpokenGroup.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/SymbolView.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
 #include "TavelrowKit/Imaging.h"
+#include "platform/Permissions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,7 +320,7 @@ Card *SetupPage::makeNeverRecordedCard()
     QFont caption = Style::captionFont();
     caption.setBold(true);
     for (const QString &text : neverRecorded()) {
-        auto *row = new QWidget(card);
+        auto *row = new SpokenGroup(card);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);

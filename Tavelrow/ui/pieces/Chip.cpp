@@ -1,5 +1,6 @@
 #include "Tavelrow/ui/pieces/Chip.h"
 
+#include "Tavelrow/ui/pieces/AccessibleRole.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
 
@@ -20,6 +21,8 @@ Chip::Chip(const QString &text, const QString &symbol, QColor tint, QWidget *par
     font.setWeight(QFont::Medium);
     setFont(font);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Read as the label it looks like; the symbol says nothing more.
+    AccessibleRole::install<Chip, QAccessible::StaticText, AccessibleRole::leaf>();
     setAccessibleName(text);
 }
 

@@ -1,5 +1,6 @@
 #include "Tavelrow/ui/pieces/ClampedLabel.h"
 
+#include "Tavelrow/ui/pieces/AccessibleRole.h"
 #include "Tavelrow/ui/pieces/Style.h"
 
 #include <QEvent>
@@ -26,6 +27,7 @@ ClampedLabel::ClampedLabel(const QString &text, int maximumLines, QWidget *paren
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    AccessibleRole::install<ClampedLabel, QAccessible::StaticText, AccessibleRole::leaf>();
     setAccessibleName(m_text);
 }
 

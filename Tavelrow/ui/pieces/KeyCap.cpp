@@ -1,5 +1,6 @@
 #include "Tavelrow/ui/pieces/KeyCap.h"
 
+#include "Tavelrow/ui/pieces/AccessibleRole.h"
 #include "Tavelrow/ui/pieces/Style.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@ KeyCap::KeyCap(const QString &text, QWidget *parent)
     font.setWeight(QFont::Medium);
     setFont(Style::monospaced(font));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleRole::install<KeyCap, QAccessible::StaticText, AccessibleRole::leaf>();
     setAccessibleName(text);
 }
 

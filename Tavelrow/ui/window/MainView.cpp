@@ -1,15 +1,18 @@
 #include "Tavelrow/ui/window/MainView.h"
 
 #include "Tavelrow/engine/AppModel.h"
-#include "Tavelrow/ui/window/DeleteConfirmation.h"
 #include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/EmptyEditor.h"
+#include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/pages/HelpPage.h"
-#include "Tavelrow/ui/window/NoticeBar.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/window/DeleteConfirmation.h"
+#include "Tavelrow/ui/window/NoticeBar.h"
 #include "Tavelrow/ui/window/Sidebar.h"
 
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -86,14 +89,38 @@ void MainView::refreshPage()
     if (m_shown == shown)
         return;
     m_shown = shown;
-    QWidget *page = makePage(shown);
-    if (m_page) {
-        m_detailLayout->removeWidget(m_page);
-        m_page->deleteLater();
-        m_page->hide();
-    }
-    m_page = page;
+    QWidget *old = m_page;
+    m_page = makePage(shown);
     m_detailLayout->insertWidget(0, m_page, 1);
+    // A page the user chose in the sidebar leaves the focus there; any other
+    // new page (a command, a menu, the program) takes it, before the old
+    // page goes, so the focus never passes through the record button.
+    QWidget *focus = window()->focusWidget();
+    if (!focus || !m_sidebar->isAncestorOf(focus))
+        focusPage();
+    if (old) {
+        m_detailLayout->removeWidget(old);
+        old->deleteLater();
+        old->hide();
+    }
+}
+
+QWidget *MainView::pageFocusTarget() const
+{
+    if (auto *editor = qobject_cast<EditorView *>(m_page)) {
+        if (editor->bodyPage() == QLatin1String("steps"))
+            return editor->stepList();
+        return editor->titleField();
+    }
+    if (qobject_cast<PageScroller *>(m_page))
+        return m_page;
+    // Nothing to focus on the page: the recording's row is the nearest.
+    return m_sidebar->list();
+}
+
+void MainView::focusPage()
+{
+    pageFocusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *MainView::makePage(const Shown &shown)
@@ -104,9 +131,9 @@ QWidget *MainView::makePage(const Shown &shown)
     case Shown::Kind::emptyEditor:
         return new EmptyEditor;
     case Shown::Kind::setup:
-        return new PageScroller(new SetupPage(m_model));
+        return new PageScroller(new SetupPage(m_model), QStringLiteral("Setup"));
     case Shown::Kind::help:
-        return new PageScroller(new HelpPage(m_model));
+        return new PageScroller(new HelpPage(m_model), QStringLiteral("How to Use"));
     }
     return new EmptyEditor;
 }

@@ -37,6 +37,12 @@ public:
     // keep the selected step.
     void selectPane(const std::optional<Pane> &value);
 
+    // Gives the keyboard focus to the shown page: the step list of an
+    // editor (its title when it has no steps), the scrolling Setup or How
+    // to Use page.
+    void focusPage();
+    QWidget *pageFocusTarget() const;
+
     // Asks whether to delete the recording; deletes it if the user agrees.
     void confirmDeletion(const Recording &recording);
     // The recording whose deletion awaits an answer, and the open question.

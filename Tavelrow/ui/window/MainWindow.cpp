@@ -22,8 +22,13 @@ MainWindow::MainWindow(AppModel &model, AppActions &actions, QWidget *parent)
     // The window's own shortcuts for the shared commands; the menu bar shows
     // them too once it is installed.
     addActions({actions.toggleRecording, actions.openMain, actions.openSetup, actions.quit});
-    setCentralWidget(new MainView(model, this));
-    new AppMenus(model, actions, this);
+    auto *view = new MainView(model, this);
+    setCentralWidget(view);
+    auto *menus = new AppMenus(model, actions, this);
+    // A page opened by a command has the keyboard focus afterwards, also
+    // when it was shown already (these run after the commands' own work).
+    for (QAction *opener : {actions.openSetup, actions.openHelp, menus->helpAction()})
+        connect(opener, &QAction::triggered, view, &MainView::focusPage);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/window/RecordButton.h"
+#include "Tavelrow/ui/window/SidebarAccessible.h"
 #include "Tavelrow/ui/window/SidebarDelegate.h"
 #include "Tavelrow/ui/window/SidebarModel.h"
 
@@ -43,6 +44,8 @@ Sidebar::Sidebar(AppModel &model, QWidget *parent)
     , m_list(new SidebarList(this))
     , m_rows(new SidebarModel(model, this))
 {
+    // Before anything could ask for the list's accessible interface.
+    SidebarAccessible::install(m_list);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

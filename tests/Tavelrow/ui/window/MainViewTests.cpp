@@ -191,7 +191,7 @@ TEST_F(MainViewTest, PagesKeepTheirMarginsAndStayAtMost900Wide)
         SCOPED_TRACE(c.columnWidth);
         auto *page = new QWidget;
         page->setMinimumHeight(200);
-        PageScroller scroller(page);
+        PageScroller scroller(page, QStringLiteral("Page"));
         scroller.resize(c.columnWidth, 600);
         scroller.show();
         QApplication::processEvents();
