@@ -25,6 +25,7 @@ enum class Action {
     openSubmenu,  // click an entry of the open menu that opens a submenu
     chooseItem,   // click an entry of the open menu
     type,         // click the field, then type a few letters
+    openPopup,    // click a widget that opens a popup over itself, then Escape
 };
 
 struct Case {
@@ -61,6 +62,10 @@ const Case cases[] = {
     {Action::type, "nameField", "Type text in the Name field in %1", "Type text in the Name field in %1"},
     {Action::type, "passwordField", nullptr, nullptr},
     {Action::type, "spin", "Type text in the Copies field in %1", "Type text in the Copies field in %1"},
+    // The popup opens on the press and covers the widget: the step tells
+    // the widget that was pressed, as its picture shows it.
+    {Action::openPopup, "combo", "Click the Red pop-up menu in %1",
+     "Click the Red pop-up menu in %1"},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -131,6 +136,24 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
                     return w && w->layer == WindowLayer::normal;
                 }));
             }
+            break;
+        }
+        case Action::openPopup: {
+            const QPoint p = target->widget(c.widget).center();
+            const auto popupOpen = [&] {
+                const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+                return w && w->layer != WindowLayer::normal;
+            };
+            // The popup opens between the recorder's look at the screen
+            // and its read of the control.
+            target->pause();
+            actAfterLookup([&] { target->resume(); }, popupOpen);
+            clickAndWait(p, ++total);
+            hookedWindows.afterNextLookup = {};
+            target->resume();
+            ASSERT_TRUE(waitUntil(popupOpen));
+            keys.tap(keys.keycodeNamed("ESC"));
+            ASSERT_TRUE(waitUntil([&] { return !popupOpen(); }));
             break;
         }
         case Action::type: {
