@@ -35,7 +35,7 @@ struct Case {
     const char *widget;
     // The caption each toolkit's step must get, "%1" standing for the
     // application; nullptr where the target makes no step (typing into a
-    // password field).
+    // password field), empty where that target has no such widget.
     const char *qt;
     const char *gtk;
 };
@@ -66,6 +66,12 @@ const Case cases[] = {
     // the widget that was pressed, as its picture shows it.
     {Action::openPopup, "combo", "Click the Red pop-up menu in %1",
      "Click the Red pop-up menu in %1"},
+    // GTK draws a popover inside the window, over the widgets below its
+    // button (a menu button is a toggle button to GTK).
+    {Action::openMenu, "options", "", "Select the Options button in %1"},
+    {Action::chooseItem, "Rename", "", "Click the Rename button in %1"},
+    {Action::openMenu, "options", "", "Select the Options button in %1"},
+    {Action::chooseItem, "Show Hidden Files", "", "Select the Show Hidden Files checkbox in %1"},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -104,6 +110,8 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
     size_t total = 0;
     for (const Case &c : cases) {
         const char *expected = GetParam() == Toolkit::gtk ? c.gtk : c.qt;
+        if (expected && !*expected)
+            continue;
         SCOPED_TRACE("row " + std::to_string(&c - cases) + ": " + c.widget + " in the " + toolkitName(GetParam()).toStdString()
                      + " target");
         const size_t before = steps().size();
