@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ElementHit.h"
+#include "platform/WindowHit.h"
 
 #include <optional>
 
@@ -16,6 +17,14 @@ public:
     // The control at the screen point; absent when nothing could be read or
     // the point lies on one of this process's windows.
     virtual std::optional<ElementHit> elementAtPoint(double x, double y) = 0;
+
+    // The control at the screen point inside `window`, the window found
+    // under the point when the press came in. A press that opens a popup
+    // over the control (a combo box's list, a context menu) is read in the
+    // window it was pressed in, not in the popup that is there by the time
+    // the control is read.
+    virtual std::optional<ElementHit> elementInWindow(const WindowHit &window, double x,
+                                                      double y) = 0;
 
     // The control that has the keyboard focus in another application.
     virtual std::optional<ElementHit> focusedElement() = 0;

@@ -155,7 +155,10 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     QFuture<std::optional<CapturedStill>> picture;
     if (!window || window->pid != m_services.ownPid)
         picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
-    const std::optional<ElementHit> element = m_services.elements.elementAtPoint(x, y);
+    // Read in the window just pictured, so the caption tells the same moment
+    // as the picture even when the press opened a popup over the control.
+    const std::optional<ElementHit> element =
+        window ? m_services.elements.elementInWindow(*window, x, y) : std::nullopt;
 
     std::optional<qint32> pid;
     if (element)

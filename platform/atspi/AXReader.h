@@ -28,6 +28,7 @@ public:
     ~AXReader() override;
 
     std::optional<ElementHit> elementAtPoint(double x, double y) override;
+    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y) override;
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
     void hearTextChanges(bool on) override;

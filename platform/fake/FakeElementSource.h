@@ -25,12 +25,20 @@ public:
     std::vector<quint64> askedSince;
     bool hearing = false;
     int pointReads = 0;
+    // The windows elementInWindow was asked to read in, in order.
+    std::vector<WindowHit> readInWindows;
     int focusReads = 0;
 
     std::optional<ElementHit> elementAtPoint(double x, double y) override
     {
         ++pointReads;
         return atPoint ? atPoint(x, y) : std::nullopt;
+    }
+
+    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y) override
+    {
+        readInWindows.push_back(window);
+        return elementAtPoint(x, y);
     }
 
     std::optional<ElementHit> focusedElement() override

@@ -32,7 +32,7 @@ const QMap<QString, QPoint> places = {
 
 // One thing the user does.
 struct Act {
-    enum Kind { click, type, tab, chooseOption } kind;
+    enum Kind { click, rightClick, type, tab, escape, chooseOption } kind;
     const char *what = ""; // a place for clicks, an option for chooseOption
     // Keys typed as fast as the display takes them, with no pause after
     // them: the browser may have moved the focus on before this program
@@ -80,6 +80,10 @@ const Case cases[] = {
     {"type a password and Tab into a text field, in one burst: no step",
      {{Act::click, "password"}, {Act::type, "", true}, {Act::tab, "", true}},
      {"Click the Password field in %1"}},
+    // The context menu opens on the press, over the page.
+    {"a right-click that opens the context menu",
+     {{Act::rightClick, "button"}, {Act::escape}},
+     {"Right-click the Sign in button in %1"}},
     {"an option of a select list",
      {{Act::click, "select"}, {Act::chooseOption, "Sweden"}},
      {"Click the Country pop-up menu in %1", "Choose “Sweden” from the menu in %1"}},
@@ -126,14 +130,23 @@ protected:
     // when the press is handled. The button is let go after that, as a
     // person's click lasts long enough: an option acts on release and its
     // list closes then.
-    void pressForStep(const QPoint &p)
+    void pressForStep(const QPoint &p, int button = 1)
     {
         const size_t before = clickSteps();
         keys.moveTo(p);
-        keys.buttonDown(1);
+        keys.buttonDown(button);
         const bool arrived = waitUntil([&] { return clickSteps() > before; });
-        keys.buttonUp(1);
+        keys.buttonUp(button);
         ASSERT_TRUE(arrived);
+    }
+
+    // Whether a popup window (a context menu) opened beside the point, where
+    // a menu opened there hangs.
+    bool popupBeside(const QPoint &p)
+    {
+        const QPoint beside = p + QPoint(20, 20);
+        const std::optional<WindowHit> w = windows.windowUnderPoint(beside.x(), beside.y());
+        return w && w->layer != WindowLayer::normal;
     }
 
     // A key at a person's pace: this program looks at each key while the
@@ -149,7 +162,7 @@ protected:
     {
         switch (a.kind) {
         case Act::click: {
-            const QPoint p = at(a.what);
+            const QPoint p = lastPress = at(a.what);
             pressForStep(p);
             // A person types once the field shows its caret.
             const std::optional<ElementHit> hit = elements.elementAtPoint(p.x(), p.y());
@@ -161,6 +174,29 @@ protected:
             }
             break;
         }
+        case Act::rightClick: {
+            lastPress = at(a.what);
+            // Chromium's menu covers the point: it opens between the
+            // recorder's look at the screen and its read of the control.
+            // Firefox's opens beside the point, and Firefox is never held
+            // back: stopped at the wrong moment it keeps the X server
+            // grabbed.
+            const auto menuOpen = [&] { return popupBeside(lastPress); };
+            if (GetParam() == Browser::chromium) {
+                browser->pause();
+                actAfterLookup([&] { browser->resume(); }, menuOpen);
+            }
+            pressForStep(lastPress, 3);
+            hookedWindows.afterNextLookup = {};
+            browser->resume();
+            // A person reads the menu before closing it.
+            ASSERT_TRUE(waitUntil(menuOpen));
+            break;
+        }
+        case Act::escape:
+            keys.tap(keys.keycodeNamed("ESC"));
+            ASSERT_TRUE(waitUntil([&] { return !popupBeside(lastPress); }));
+            break;
         case Act::type:
             for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
                 a.burst ? keys.tap(keys.keycodeNamed(key)) : tapAsAPerson(key);
@@ -179,6 +215,7 @@ protected:
 
     std::unique_ptr<BrowserProcess> browser;
     QPoint origin;
+    QPoint lastPress;
 };
 
 TEST_P(StepRecorderBrowserLive, EachSequenceGivesItsSteps)

@@ -17,9 +17,38 @@
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace tavelrow::live {
 
 using tavelrow::testing::SyntheticInput;
+
+// The X window lookup, with a hook a test sets to act right after the next
+// lookup: a program acting on a press the moment the recorder has looked at
+// the screen for it.
+class HookedWindowLookup : public WindowLookup {
+public:
+    explicit HookedWindowLookup(WindowLookup &windows)
+        : m_windows(windows)
+    {
+    }
+
+    std::function<void()> afterNextLookup;
+
+    std::optional<WindowHit> windowUnderPoint(double x, double y) override
+    {
+        const std::optional<WindowHit> hit = m_windows.windowUnderPoint(x, y);
+        if (afterNextLookup)
+            std::exchange(afterNextLookup, {})();
+        return hit;
+    }
+    bool isOwnWindowAt(double x, double y) override { return m_windows.isOwnWindowAt(x, y); }
+    std::optional<WindowHit> activeWindow() override { return m_windows.activeWindow(); }
+
+private:
+    WindowLookup &m_windows;
+};
 
 class StepRecorderLive : public LiveTest {
 protected:
@@ -76,18 +105,34 @@ protected:
 
     std::vector<Step> steps() const { return stepsOf(delivered); }
 
+    // For the next press, as when the recorder is quicker than the pressed
+    // program: `release` lets the held-back program act once the recorder
+    // has looked at the screen, and the recorder goes on to read the
+    // control only once `acted` holds (a popup opened), or after 5 s.
+    void actAfterLookup(std::function<void()> release, std::function<bool()> acted)
+    {
+        hookedWindows.afterNextLookup = [release = std::move(release), acted = std::move(acted)] {
+            release();
+            QDeadlineTimer patience(5000);
+            while (!acted() && !patience.hasExpired())
+                QThread::msleep(5);
+        };
+    }
+
     std::optional<WindowManager> wm;
     std::unique_ptr<TargetProcess> target;
     SyntheticInput keys;
     DesktopEntries entries{{}, "C"};
     X11WindowLookup windows{entries};
-    AXReader elements{windows};
+    HookedWindowLookup hookedWindows{windows};
+    AXReader elements{hookedWindows};
     X11StillCapture capture;
     X11RunningApplications applications{entries};
     ScreenLockSecureInput secureInput;
     SessionPermissions permissions;
     std::unique_ptr<GlobalInput> input = makeX11GlobalInput();
-    StepRecorder recorder{{*input, windows, elements, capture, applications, secureInput, permissions}};
+    StepRecorder recorder{
+        {*input, hookedWindows, elements, capture, applications, secureInput, permissions}};
     std::vector<Delivery> delivered;
 };
 

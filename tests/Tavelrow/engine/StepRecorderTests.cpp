@@ -252,6 +252,22 @@ TEST_F(StepRecorderTest, AClickBecomesOneStepWithItsPicture)
     EXPECT_EQ(capture.requests[0].y, 200);
 }
 
+// A press that opens a popup over the control (a combo box's list) is read
+// where it was pictured: one window lookup, before the popup came.
+TEST_F(StepRecorderTest, TheControlIsReadInTheWindowThatWasPictured)
+{
+    ASSERT_TRUE(recorder.start());
+    click({100, 200});
+    ASSERT_TRUE(waitFor(1));
+
+    EXPECT_EQ(windows.lookups, 1);
+    ASSERT_EQ(capture.requests.size(), 1);
+    ASSERT_EQ(elements.readInWindows.size(), 1u);
+    EXPECT_EQ(elements.readInWindows[0], capture.requests[0].window);
+    EXPECT_EQ(delivered[0].step->caption,
+              Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
+}
+
 TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
 {
     using B = MouseDown::Button;

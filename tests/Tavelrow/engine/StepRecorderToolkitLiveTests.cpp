@@ -25,6 +25,7 @@ enum class Action {
     openSubmenu,  // click an entry of the open menu that opens a submenu
     chooseItem,   // click an entry of the open menu
     type,         // click the field, then type a few letters
+    openPopup,    // click a widget that opens a popup over itself, then Escape
 };
 
 struct Case {
@@ -34,7 +35,7 @@ struct Case {
     const char *widget;
     // The caption each toolkit's step must get, "%1" standing for the
     // application; nullptr where the target makes no step (typing into a
-    // password field).
+    // password field), empty where that target has no such widget.
     const char *qt;
     const char *gtk;
 };
@@ -61,6 +62,16 @@ const Case cases[] = {
     {Action::type, "nameField", "Type text in the Name field in %1", "Type text in the Name field in %1"},
     {Action::type, "passwordField", nullptr, nullptr},
     {Action::type, "spin", "Type text in the Copies field in %1", "Type text in the Copies field in %1"},
+    // The popup opens on the press and covers the widget: the step tells
+    // the widget that was pressed, as its picture shows it.
+    {Action::openPopup, "combo", "Click the Red pop-up menu in %1",
+     "Click the Red pop-up menu in %1"},
+    // GTK draws a popover inside the window, over the widgets below its
+    // button (a menu button is a toggle button to GTK).
+    {Action::openMenu, "options", "", "Select the Options button in %1"},
+    {Action::chooseItem, "Rename", "", "Click the Rename button in %1"},
+    {Action::openMenu, "options", "", "Select the Options button in %1"},
+    {Action::chooseItem, "Show Hidden Files", "", "Select the Show Hidden Files checkbox in %1"},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -99,6 +110,8 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
     size_t total = 0;
     for (const Case &c : cases) {
         const char *expected = GetParam() == Toolkit::gtk ? c.gtk : c.qt;
+        if (expected && !*expected)
+            continue;
         SCOPED_TRACE("row " + std::to_string(&c - cases) + ": " + c.widget + " in the " + toolkitName(GetParam()).toStdString()
                      + " target");
         const size_t before = steps().size();
@@ -131,6 +144,24 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
                     return w && w->layer == WindowLayer::normal;
                 }));
             }
+            break;
+        }
+        case Action::openPopup: {
+            const QPoint p = target->widget(c.widget).center();
+            const auto popupOpen = [&] {
+                const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+                return w && w->layer != WindowLayer::normal;
+            };
+            // The popup opens between the recorder's look at the screen
+            // and its read of the control.
+            target->pause();
+            actAfterLookup([&] { target->resume(); }, popupOpen);
+            clickAndWait(p, ++total);
+            hookedWindows.afterNextLookup = {};
+            target->resume();
+            ASSERT_TRUE(waitUntil(popupOpen));
+            keys.tap(keys.keycodeNamed("ESC"));
+            ASSERT_TRUE(waitUntil([&] { return !popupOpen(); }));
             break;
         }
         case Action::type: {

@@ -6,7 +6,8 @@
  * Once its window is on screen it prints one JSON line on stdout:
  *   {"event":"shown","pid":N,"title":"...","window":[x,y,w,h],
  *    "frame":[x,y,w,h],"widgets":{"button":[x,y,w,h],...}}
- * with every rectangle in screen coordinates. Each menu that opens prints
+ * with every rectangle in screen coordinates. Each menu that opens (the
+ * Options button's popover included) prints
  *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
  * check button prints {"event":"toggled","widget":"checkbox","checked":bool}.
@@ -241,6 +242,68 @@ static void addItem(GtkWidget *menu, const char *label)
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_mnemonic(label));
 }
 
+/* A popover of model buttons, as header bars and file choosers show: GTK
+ * draws it inside the window, over the widgets below its button. */
+static gboolean printPopover(gpointer data)
+{
+    GtkWidget *popover = data;
+    GdkRectangle rect;
+    if (!screenRect(popover, &rect) || rect.height <= 1)
+        return G_SOURCE_CONTINUE; /* not placed yet: ask again shortly */
+
+    GString *line = g_string_new("{\"event\":\"menu\",\"title\":");
+    appendString(line, g_object_get_data(G_OBJECT(popover), "title"));
+    g_string_append(line, ",\"rect\":");
+    appendRect(line, rect.x, rect.y, rect.width, rect.height);
+    g_string_append(line, ",\"items\":{");
+    gboolean first = TRUE;
+    GList *items = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(popover))));
+    for (GList *l = items; l; l = l->next) {
+        char *text = NULL;
+        g_object_get(l->data, "text", &text, NULL);
+        if (text)
+            appendNamedRect(line, &first, text, l->data);
+        g_free(text);
+    }
+    g_list_free(items);
+    g_string_append(line, "}}");
+    printLine(line);
+    return G_SOURCE_REMOVE;
+}
+
+static void onPopoverShown(GtkWidget *popover, gpointer unused)
+{
+    (void)unused;
+    g_timeout_add(20, printPopover, popover);
+}
+
+static void addModelButton(GtkWidget *box, const char *text, GtkButtonRole role)
+{
+    GtkWidget *item = gtk_model_button_new();
+    g_object_set(item, "text", text, "role", role, NULL);
+    gtk_box_pack_start(GTK_BOX(box), item, FALSE, FALSE, 0);
+}
+
+/* A menu button whose menu is a popover. */
+static GtkWidget *buildOptionsButton(void)
+{
+    GtkWidget *button = gtk_menu_button_new();
+    gtk_button_set_label(GTK_BUTTON(button), "Options");
+    GtkWidget *popover = gtk_popover_new(button);
+    g_object_set_data_full(G_OBJECT(popover), "title", g_strdup("Options"), g_free);
+    g_signal_connect(popover, "show", G_CALLBACK(onPopoverShown), NULL);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    addModelButton(box, "Rename", GTK_BUTTON_ROLE_NORMAL);
+    addModelButton(box, "Show Hidden Files", GTK_BUTTON_ROLE_CHECK);
+    gtk_widget_show_all(box);
+    gtk_container_add(GTK_CONTAINER(popover), box);
+    gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
+    gtk_menu_button_set_popover(GTK_MENU_BUTTON(button), popover);
+    addNamed("options", button);
+    return button;
+}
+
 static GtkWidget *buildMenuBar(void)
 {
     GtkWidget *bar = gtk_menu_bar_new();
@@ -314,6 +377,7 @@ static GtkWidget *buildWidgets(void)
     gtk_grid_attach(GTK_GRID(grid), natural(button), 0, 0, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), natural(checkbox), 1, 0, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), natural(toggle), 2, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), natural(buildOptionsButton()), 3, 0, 1, 1);
     addNamed("button", button);
     addNamed("checkbox", checkbox);
     addNamed("toggle", toggle);
@@ -428,6 +492,9 @@ int main(int argc, char **argv)
     }
     g_set_prgname("tavelrow-gtk-target");
     gtk_init(NULL, NULL);
+    /* Popovers fade and slide in otherwise: a test clicks where they
+     * settle. */
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, NULL);
 
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), title);

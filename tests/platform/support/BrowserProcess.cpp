@@ -215,11 +215,28 @@ std::optional<QRect> BrowserProcess::waitForListItem(const QString &name, int ti
     return item;
 }
 
+void BrowserProcess::pause()
+{
+    if (m_group > 0 && !m_paused) {
+        ::kill(pid_t(m_group), SIGSTOP);
+        m_paused = true;
+    }
+}
+
+void BrowserProcess::resume()
+{
+    if (m_paused) {
+        ::kill(pid_t(m_group), SIGCONT);
+        m_paused = false;
+    }
+}
+
 void BrowserProcess::stop()
 {
     const qint64 group = m_group;
     if (group <= 0)
         return;
+    resume();
     ::kill(pid_t(-group), SIGTERM);
     if (!m_process.waitForFinished(3000))
         m_process.kill();

@@ -39,12 +39,18 @@ public:
     // gives its rectangle on screen (an option of an open select list).
     std::optional<QRect> waitForListItem(const QString &name, int timeoutMs = 10000);
 
+    // Stops and continues the browser's own process (SIGSTOP, SIGCONT): its
+    // pages keep running, but it shows nothing new meanwhile.
+    void pause();
+    void resume();
+
 private:
     void stop();
 
     QTemporaryDir m_profile;
     QProcess m_process;
     qint64 m_group = 0;
+    bool m_paused = false;
 };
 
 } // namespace tavelrow::live
