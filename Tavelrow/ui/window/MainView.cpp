@@ -7,11 +7,11 @@
 #include "Tavelrow/ui/pages/HelpPage.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/window/DeleteConfirmation.h"
 #include "Tavelrow/ui/window/NoticeBar.h"
 #include "Tavelrow/ui/window/Sidebar.h"
 
-#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QSplitter>
