@@ -190,7 +190,10 @@ TEST_P(StepRecorderQuickPresses, EachStepShowsAndNamesThePressedControl)
     for (size_t i = 0; i < count && i < delivered.size(); ++i) {
         const auto &control = controls[pressed[i]];
         SCOPED_TRACE(std::string("press ") + std::to_string(i) + " on " + control.widget);
-        ASSERT_TRUE(delivered[i].step);
+        if (!delivered[i].step) {
+            ADD_FAILURE() << "a double-click hand-off instead of a step";
+            continue;
+        }
         const Step &step = *delivered[i].step;
         const QImage picture =
             delivered[i].png ? QImage::fromData(*delivered[i].png, "PNG") : QImage();
