@@ -223,7 +223,7 @@ void X11InputReader::handleEvent(const xcb_generic_event_t *event)
             return;
         const bool press = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS
             || ge->event_type == XCB_INPUT_RAW_KEY_PRESS;
-        if (press && m_record) {
+        if (press && m_record && m_record->isRecording()) {
             // The bell: the press itself comes from the record stream.
             readRecordedUpToNow();
         } else if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
