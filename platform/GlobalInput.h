@@ -14,10 +14,10 @@ struct MouseDown {
     enum class Button { Left, Right };
 
     Button button = Button::Left;
-    int clickCount = 1;        // 2 for the second press of a double click...
-    QPoint position;           // pointer position in screen pixels, origin top left
-    quint32 modifiers = 0;     // InputModifier bits held at the press
-    bool inOwnWindow = false;  // the press went to a window of this process
+    int clickCount = 1; // 2 for the second press of a double click...
+    QPoint position; // pointer position in screen pixels, origin top left
+    quint32 modifiers = 0; // InputModifier bits held at the press
+    bool inOwnWindow = false; // the press went to a window of this process
 
     friend bool operator==(const MouseDown &, const MouseDown &) = default;
 };
@@ -25,8 +25,8 @@ struct MouseDown {
 // A key (not a modifier key itself) going down anywhere. Which key is never
 // told.
 struct KeyDown {
-    quint32 modifiers = 0;     // InputModifier bits held at the press
-    bool inOwnWindow = false;  // the keyboard focus is in a window of this process
+    quint32 modifiers = 0; // InputModifier bits held at the press
+    bool inOwnWindow = false; // the keyboard focus is in a window of this process
 
     friend bool operator==(const KeyDown &, const KeyDown &) = default;
 };
@@ -52,9 +52,16 @@ public:
     virtual void catchUp() {}
 };
 
-// Watches the X display named by DISPLAY through XInput2 raw events, on a
-// connection of its own. Click counts follow `limits`, asked at every start
-// of watching; by default the desktop's double-click interval and distance.
-std::unique_ptr<GlobalInput> makeX11GlobalInput(std::function<ClickLimits()> limits = {});
+// Where presses on an X display are read from: the RECORD extension where
+// the server has it (each press with the place it happened), or XInput2 raw
+// events, which need the pointer asked where it is.
+enum class X11PressSource { recordWhereAvailable, rawEvents };
+
+// Watches the X display named by DISPLAY on connections of its own. Click
+// counts follow `limits`, asked at every start of watching; by default the
+// desktop's double-click interval and distance.
+std::unique_ptr<GlobalInput> makeX11GlobalInput(
+    std::function<ClickLimits()> limits = {},
+    X11PressSource source = X11PressSource::recordWhereAvailable);
 
 } // namespace tavelrow

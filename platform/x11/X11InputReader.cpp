@@ -14,7 +14,10 @@ namespace tavelrow {
 
 using x11::reply;
 
-X11InputReader::X11InputReader() = default;
+X11InputReader::X11InputReader(X11PressSource source)
+    : m_source(source)
+{
+}
 X11InputReader::~X11InputReader() = default;
 
 bool X11InputReader::open()
@@ -25,24 +28,34 @@ bool X11InputReader::open()
     xcb_connection_t *c = m_connection->get();
 
     const xcb_query_extension_reply_t *xi = xcb_get_extension_data(c, &xcb_input_id);
-    if (!xi || !xi->present)
+    if (xi && xi->present) {
+        auto xiVersion = reply(
+            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+        if (xiVersion && xiVersion->major_version >= 2)
+            m_xiOpcode = xi->major_opcode;
+    }
+    const bool recorded = openRecordStream();
+    if (!recorded && m_xiOpcode < 0)
         return false;
-    auto xiVersion = reply(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
-    if (!xiVersion || xiVersion->major_version < 2)
-        return false;
-    m_xiOpcode = xi->major_opcode;
 
     const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
     if (res && res->present) {
-        auto version = reply(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+        auto version =
+            reply(xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
         m_haveRes = version
-            && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+            && (version->server_major > 1
+                || (version->server_major == 1 && version->server_minor >= 2));
     }
 
+    // Recorded presses carry their modifiers; raw events need the state
+    // followed alongside.
     m_xkbFirstEvent = x11::enableXkb(c);
-    if (m_xkbFirstEvent >= 0)
-        x11::selectXkbEvents(c, XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY
-                                    | XCB_XKB_EVENT_TYPE_MAP_NOTIFY);
+    if (m_xkbFirstEvent >= 0) {
+        uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        if (!recorded)
+            events |= XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+        x11::selectXkbEvents(c, events);
+    }
     m_keymap.load(c, m_xkbFirstEvent >= 0);
     loadPointerMapping();
     loadModifierState();
@@ -53,15 +66,34 @@ bool X11InputReader::open()
     return true;
 }
 
+bool X11InputReader::openRecordStream()
+{
+    if (m_source == X11PressSource::rawEvents)
+        return false;
+    auto stream = std::make_unique<x11::X11RecordStream>();
+    if (!stream->open())
+        return false;
+    m_record = std::move(stream);
+    m_recordNotifier = new QSocketNotifier(m_record->fd(), QSocketNotifier::Read, this);
+    connect(m_recordNotifier, &QSocketNotifier::activated, this, &X11InputReader::readRecorded);
+    return true;
+}
+
 void X11InputReader::close()
 {
     delete m_notifier;
     m_notifier = nullptr;
+    delete m_recordNotifier;
+    m_recordNotifier = nullptr;
+    m_record.reset();
     m_connection.reset();
 }
 
 void X11InputReader::select(bool mouse, bool keys, ClickLimits limits, quint64 generation)
 {
+    // Presses recorded before the change are reported under the old choice.
+    if (m_record)
+        m_record->catchUp([this](const x11::RecordedInput &element) { handleRecorded(element); });
     m_mouse = mouse;
     m_keys = keys;
     m_generation = generation;
@@ -69,7 +101,15 @@ void X11InputReader::select(bool mouse, bool keys, ClickLimits limits, quint64 g
     m_clicks.reset();
     if (!m_connection || !m_connection->isValid())
         return;
+    if (m_record)
+        selectRecorded(mouse || keys);
+    if (m_xiOpcode < 0)
+        return;
 
+    // Raw events report the presses without a record stream; with one they
+    // ring the bell for it: the server passes recorded data on only when it
+    // flushes its output, which it need not do for a press that goes to no
+    // client.
     xcb_connection_t *c = m_connection->get();
     struct {
         xcb_input_event_mask_t head;
@@ -86,8 +126,40 @@ void X11InputReader::select(bool mouse, bool keys, ClickLimits limits, quint64 g
     QTimer::singleShot(0, this, &X11InputReader::readEvents);
 }
 
+// Records while anything is watched. When the server would not record
+// after all, raw events stand in from then on.
+void X11InputReader::selectRecorded(bool watching)
+{
+    if (!watching) {
+        m_record->stop([this](const x11::RecordedInput &element) { handleRecorded(element); });
+        return;
+    }
+    if (m_record->isRecording())
+        return;
+    // Who holds the keyboard now is not in the stream: a grab made while
+    // nothing was recorded counts as nobody's.
+    m_grabs.reset();
+    m_ownKeyboardGrab = false;
+    if (m_record->start())
+        return;
+    delete m_recordNotifier;
+    m_recordNotifier = nullptr;
+    m_record.reset();
+    if (m_xkbFirstEvent >= 0) {
+        x11::selectXkbEvents(m_connection->get(),
+                             XCB_XKB_EVENT_TYPE_STATE_NOTIFY
+                                 | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY
+                                 | XCB_XKB_EVENT_TYPE_MAP_NOTIFY);
+        loadModifierState();
+    }
+}
+
 void X11InputReader::catchUp()
 {
+    if (m_record) {
+        readRecordedUpToNow();
+        return;
+    }
     if (!m_connection || !m_connection->isValid())
         return;
     xcb_connection_t *c = m_connection->get();
@@ -105,6 +177,43 @@ void X11InputReader::readEvents()
         handleEvent(event.get());
 }
 
+void X11InputReader::readRecorded()
+{
+    if (m_record)
+        m_record->read([this](const x11::RecordedInput &element) { handleRecorded(element); });
+}
+
+void X11InputReader::readRecordedUpToNow()
+{
+    if (m_record)
+        m_record->catchUp([this](const x11::RecordedInput &element) { handleRecorded(element); });
+}
+
+void X11InputReader::handleRecorded(const x11::RecordedInput &element)
+{
+    using Kind = x11::RecordedInput::Kind;
+    switch (element.kind) {
+    case Kind::buttonPress: {
+        if (!m_mouse)
+            return;
+        const std::optional<MouseDown::Button> button = buttonFor(element.detail);
+        if (button)
+            reportButton(*button, element.time, element.position, element.state,
+                         windowPathAtIsOwn(element.position));
+        return;
+    }
+    case Kind::keyPress:
+        keyPressed(xcb_keycode_t(element.detail), element.state);
+        return;
+    default:
+        if (m_grabs.take(element)) {
+            const std::optional<quint32> holder = m_grabs.holder();
+            m_ownKeyboardGrab = holder && ownedByThisProcess(*holder);
+        }
+        return;
+    }
+}
+
 void X11InputReader::handleEvent(const xcb_generic_event_t *event)
 {
     const uint8_t type = event->response_type & 0x7f;
@@ -112,12 +221,17 @@ void X11InputReader::handleEvent(const xcb_generic_event_t *event)
         const auto *ge = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
         if (ge->extension != m_xiOpcode)
             return;
-        if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+        const bool press = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS
+            || ge->event_type == XCB_INPUT_RAW_KEY_PRESS;
+        if (press && m_record && m_record->isRecording()) {
+            // The bell: the press itself comes from the record stream.
+            readRecordedUpToNow();
+        } else if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             const auto *raw = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event);
-            buttonPressed(raw->detail, raw->time);
+            rawButtonPressed(raw->detail, raw->time);
         } else if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS) {
             const auto *raw = reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
-            keyPressed(xcb_keycode_t(raw->detail));
+            keyPressed(xcb_keycode_t(raw->detail), m_modifierState);
         }
     } else if (type == XCB_MAPPING_NOTIFY) {
         const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
@@ -137,38 +251,62 @@ void X11InputReader::handleEvent(const xcb_generic_event_t *event)
     }
 }
 
-void X11InputReader::buttonPressed(quint32 physicalButton, quint32 time)
+std::optional<MouseDown::Button> X11InputReader::buttonFor(quint32 physicalButton) const
 {
-    if (!m_mouse || physicalButton == 0)
-        return;
-    const quint32 logical = physicalButton <= m_buttonMap.size()
-        ? m_buttonMap[physicalButton - 1] : physicalButton;
-    if (logical != 1 && logical != 3)
-        return;
+    if (physicalButton == 0)
+        return std::nullopt;
+    const quint32 logical =
+        physicalButton <= m_buttonMap.size() ? m_buttonMap[physicalButton - 1] : physicalButton;
+    if (logical == 1)
+        return MouseDown::Button::Left;
+    if (logical == 3)
+        return MouseDown::Button::Right;
+    return std::nullopt;
+}
 
+void X11InputReader::rawButtonPressed(quint32 physicalButton, quint32 time)
+{
+    if (!m_mouse)
+        return;
+    const std::optional<MouseDown::Button> button = buttonFor(physicalButton);
+    if (!button)
+        return;
     xcb_connection_t *c = m_connection->get();
-    auto pointer = reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr));
+    auto pointer =
+        reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr));
     if (!pointer)
         return;
+    reportButton(*button, time, QPoint(pointer->root_x, pointer->root_y), m_modifierState,
+                 pointerPathIsOwn(pointer->child));
+}
+
+void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint position,
+                                  quint16 modifierMask, bool inOwnWindow)
+{
     MouseDown down;
-    down.button = logical == 1 ? MouseDown::Button::Left : MouseDown::Button::Right;
-    down.position = QPoint(pointer->root_x, pointer->root_y);
-    down.clickCount = m_clicks.press(int(logical), time, down.position);
-    down.modifiers = m_keymap.modifiersFromMask(m_modifierState);
-    down.inOwnWindow = pointerPathIsOwn(pointer->child);
+    down.button = button;
+    down.position = position;
+    down.clickCount = m_clicks.press(button == MouseDown::Button::Left ? 1 : 3, time, position);
+    down.modifiers = m_keymap.modifiersFromMask(modifierMask & 0xff);
+    down.inOwnWindow = inOwnWindow;
     if (onMouse)
         onMouse(down, m_generation);
 }
 
-void X11InputReader::keyPressed(xcb_keycode_t keycode)
+void X11InputReader::keyPressed(xcb_keycode_t keycode, quint16 modifierMask)
 {
     if (!m_keys || m_keymap.isModifierKey(keycode))
         return;
     xcb_connection_t *c = m_connection->get();
     KeyDown down;
-    down.modifiers = m_keymap.modifiersFromMask(m_modifierState);
-    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    down.inOwnWindow = focus && ownedByThisProcess(focus->focus);
+    down.modifiers = m_keymap.modifiersFromMask(modifierMask & 0xff);
+    // A menu of ours holds the keyboard while the focus stays elsewhere.
+    if (m_ownKeyboardGrab) {
+        down.inOwnWindow = true;
+    } else {
+        auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        down.inOwnWindow = focus && ownedByThisProcess(focus->focus);
+    }
     if (onKey)
         onKey(down, m_generation);
 }
@@ -186,6 +324,28 @@ bool X11InputReader::pointerPathIsOwn(xcb_window_t under)
         if (!pointer)
             return false;
         under = pointer->child;
+    }
+    return false;
+}
+
+// The same for a recorded press, which tells where it happened but not the
+// window: the windows at that place, from the top-level window down.
+bool X11InputReader::windowPathAtIsOwn(QPoint position)
+{
+    xcb_connection_t *c = m_connection->get();
+    const xcb_window_t root = m_connection->root();
+    xcb_window_t parent = root;
+    for (int depth = 0; depth < 8; ++depth) {
+        auto at = reply(xcb_translate_coordinates_reply(
+            c,
+            xcb_translate_coordinates(c, root, parent, int16_t(position.x()),
+                                      int16_t(position.y())),
+            nullptr));
+        if (!at || at->child == XCB_WINDOW_NONE)
+            return false;
+        if (ownedByThisProcess(at->child))
+            return true;
+        parent = at->child;
     }
     return false;
 }
@@ -215,7 +375,8 @@ void X11InputReader::loadModifierState()
     if (m_xkbFirstEvent < 0)
         return;
     xcb_connection_t *c = m_connection->get();
-    auto state = reply(xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    auto state =
+        reply(xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     if (state)
         m_modifierState = state->mods;
 }

@@ -7,7 +7,12 @@
 #include "TavelrowKit/Captions.h"
 #include "support/OwnWindow.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
 
 namespace tavelrow::live {
 namespace {
@@ -78,7 +83,7 @@ TEST_F(StepRecorderLiveTyping, TypingInOneFieldGivesOneStepNamingTheField)
 {
     focusField("nameField", 1, "Name");
     const xcb_keycode_t space = keys.keycodeNamed("SPCE");
-    for (const char *word : {"AC01", "AD03", "AB06", "AC04", "AD09"}) {  // five words
+    for (const char *word : {"AC01", "AD03", "AB06", "AC04", "AD09"}) { // five words
         for (int i = 0; i < 4; ++i)
             keys.tap(keys.keycodeNamed(word));
         keys.tap(space);
@@ -90,7 +95,8 @@ TEST_F(StepRecorderLiveTyping, TypingInOneFieldGivesOneStepNamingTheField)
     EXPECT_EQ(made[1].kind, StepKind::typing);
     ASSERT_TRUE(made[1].element);
     EXPECT_EQ(made[1].element->name, "Name");
-    EXPECT_EQ(made[1].caption, Captions::caption(StepKind::typing, made[1].element, made[1].appName));
+    EXPECT_EQ(made[1].caption,
+              Captions::caption(StepKind::typing, made[1].element, made[1].appName));
     EXPECT_TRUE(made[1].caption.contains("Name")) << made[1].caption.toStdString();
     EXPECT_FALSE(made[1].click);
     EXPECT_EQ(made[2].kind, StepKind::click);
@@ -133,6 +139,87 @@ TEST_F(StepRecorderLive, ClicksOnOurOwnWindowsMakeNoStep)
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].step->element->name, "Save");
 }
+
+// Short presses (12 ms, a tap on a touchpad) at three a second, the pointer
+// moving on right after each: every step pictures the pressed control with
+// the click point on it and names it in its caption. In the second row the
+// server answers nobody but the test during each press, so the reader gets
+// to the press only once the pointer has left. TAVELROW_QUICK_CLICKS sets
+// how many presses each row makes; the tally is printed.
+struct QuickRow {
+    const char *name;
+    bool heldServer;
+};
+
+class StepRecorderQuickPresses : public StepRecorderLive,
+                                 public ::testing::WithParamInterface<QuickRow> {};
+
+TEST_P(StepRecorderQuickPresses, EachStepShowsAndNamesThePressedControl)
+{
+    const struct {
+        const char *widget;
+        const char *name;
+    } controls[] = {{"button", "Save"},    {"checkbox", "Remember me"},  {"radioLarge", "Large"},
+                    {"nameField", "Name"}, {"toggle", "Bold"},           {"radioSmall", "Small"},
+                    {"spin", "Copies"},    {"passwordField", "Password"}};
+    const int wanted = qEnvironmentVariableIntValue("TAVELROW_QUICK_CLICKS");
+    const size_t count = wanted > 0 ? size_t(wanted) : 12;
+    const QRect window = target->window();
+    std::vector<size_t> pressed;
+    for (size_t i = 0; i < count; ++i) {
+        QElapsedTimer period;
+        period.start();
+        const size_t which = i % std::size(controls);
+        const QPoint p = target->widget(controls[which].widget).center();
+        keys.moveTo(p);
+        if (GetParam().heldServer)
+            keys.holdServer();
+        keys.buttonDown(1);
+        QThread::msleep(12);
+        keys.buttonUp(1);
+        // On towards the next control, past the window's edge.
+        keys.moveTo(QPoint(window.right() + 40, p.y()));
+        if (GetParam().heldServer)
+            keys.releaseServer();
+        pressed.push_back(which);
+        QTest::qWait(int(qMax<qint64>(0, 333 - period.elapsed())));
+    }
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() >= count; }, 60000));
+
+    size_t pictured = 0, named = 0;
+    for (size_t i = 0; i < count && i < delivered.size(); ++i) {
+        const auto &control = controls[pressed[i]];
+        SCOPED_TRACE(std::string("press ") + std::to_string(i) + " on " + control.widget);
+        if (!delivered[i].step) {
+            ADD_FAILURE() << "a double-click hand-off instead of a step";
+            continue;
+        }
+        const Step &step = *delivered[i].step;
+        const QImage picture =
+            delivered[i].png ? QImage::fromData(*delivered[i].png, "PNG") : QImage();
+        const QRect rect = target->widget(control.widget);
+        const bool onControl = !picture.isNull() && picture.size() == window.size() && step.click
+            && rect.contains(QPoint(window.x() + int(step.click->x * picture.width()),
+                                    window.y() + int(step.click->y * picture.height())));
+        const bool namesIt = step.element && step.element->name == control.name
+            && step.caption.contains(control.name);
+        EXPECT_TRUE(onControl);
+        EXPECT_TRUE(namesIt) << step.caption.toStdString();
+        pictured += onControl;
+        named += namesIt;
+    }
+    EXPECT_EQ(delivered.size(), count);
+    std::printf("quick presses, %s: %zu of %zu pictures ring the pressed control, %zu of %zu "
+                "captions name it\n",
+                GetParam().name, pictured, count, named, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StepRecorderQuickPresses,
+                         ::testing::Values(QuickRow{"PointerMovingOn", false},
+                                           QuickRow{"ReaderBehind", true}),
+                         [](const ::testing::TestParamInfo<QuickRow> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The process-wide instances put the live services together.
 class SharedInstancesLive : public LiveTest {};

@@ -19,7 +19,8 @@ bool SyntheticInput::isValid() const
 {
     if (!m_connection.isValid())
         return false;
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_connection.get(), &xcb_test_id);
+    const xcb_query_extension_reply_t *ext =
+        xcb_get_extension_data(m_connection.get(), &xcb_test_id);
     return ext && ext->present;
 }
 
@@ -37,13 +38,20 @@ xcb_keycode_t SyntheticInput::keycodeNamed(const char *xkbName) const
 void SyntheticInput::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y)
 {
     xcb_connection_t *c = m_connection.get();
-    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE),
-                        x, y, 0);
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME,
+                        type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE), x, y,
+                        0);
     x11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void SyntheticInput::keyDown(xcb_keycode_t keycode) { fake(XCB_KEY_PRESS, keycode); }
-void SyntheticInput::keyUp(xcb_keycode_t keycode) { fake(XCB_KEY_RELEASE, keycode); }
+void SyntheticInput::keyDown(xcb_keycode_t keycode)
+{
+    fake(XCB_KEY_PRESS, keycode);
+}
+void SyntheticInput::keyUp(xcb_keycode_t keycode)
+{
+    fake(XCB_KEY_RELEASE, keycode);
+}
 
 void SyntheticInput::tap(xcb_keycode_t keycode)
 {
@@ -61,15 +69,38 @@ void SyntheticInput::tapWithCtrlAltSuper(xcb_keycode_t keycode)
         keyUp(key);
 }
 
-void SyntheticInput::moveTo(QPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y())); }
-void SyntheticInput::buttonDown(int button) { fake(XCB_BUTTON_PRESS, uint8_t(button)); }
-void SyntheticInput::buttonUp(int button) { fake(XCB_BUTTON_RELEASE, uint8_t(button)); }
+void SyntheticInput::moveTo(QPoint p)
+{
+    fake(XCB_MOTION_NOTIFY, 0, int16_t(p.x()), int16_t(p.y()));
+}
+void SyntheticInput::buttonDown(int button)
+{
+    fake(XCB_BUTTON_PRESS, uint8_t(button));
+}
+void SyntheticInput::buttonUp(int button)
+{
+    fake(XCB_BUTTON_RELEASE, uint8_t(button));
+}
 
 void SyntheticInput::click(QPoint p, int button)
 {
     moveTo(p);
     buttonDown(button);
     buttonUp(button);
+}
+
+void SyntheticInput::holdServer()
+{
+    xcb_grab_server(m_connection.get());
+    x11::reply(xcb_get_input_focus_reply(m_connection.get(),
+                                         xcb_get_input_focus(m_connection.get()), nullptr));
+}
+
+void SyntheticInput::releaseServer()
+{
+    xcb_ungrab_server(m_connection.get());
+    x11::reply(xcb_get_input_focus_reply(m_connection.get(),
+                                         xcb_get_input_focus(m_connection.get()), nullptr));
 }
 
 void SyntheticInput::reloadKeymap()

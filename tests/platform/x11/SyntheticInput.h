@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/x11/XKeyboardMap.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XKeyboardMap.h"
 
 #include <QPoint>
 
@@ -35,6 +35,12 @@ public:
     void buttonDown(int button);
     void buttonUp(int button);
     void click(QPoint p, int button = 1);
+
+    // Holds the X server for this connection alone until released: no
+    // other client gets an answer meanwhile, as a reader on a busy machine
+    // gets to a press only after the hand has moved on.
+    void holdServer();
+    void releaseServer();
 
     // Reads the keymap again, after a test changed it.
     void reloadKeymap();

@@ -4,7 +4,9 @@
 #include "platform/InputModifiers.h"
 #include "x11/SyntheticInput.h"
 
+#include <QMenu>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -15,13 +17,17 @@ namespace {
 
 constexpr int patience = 5000;
 
-class X11GlobalInputLive : public ::testing::Test {
+// Every case runs on both sources of presses: the record stream and, as
+// for a server without RECORD, raw events.
+class X11GlobalInputLive : public ::testing::TestWithParam<X11PressSource> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(input.isValid()) << "needs an X display with XTest; run under scripts/harness";
-        global = makeX11GlobalInput([] { return ClickLimits{400, 4}; });
+        global = makeX11GlobalInput([] { return ClickLimits{400, 4}; }, source());
     }
+
+    virtual X11PressSource source() const { return GetParam(); }
 
     void TearDown() override
     {
@@ -65,18 +71,20 @@ protected:
     std::vector<KeyDown> keys;
 };
 
-TEST_F(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
+TEST_P(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
 {
     watchBoth();
     input.click({100, 120});
     input.click({100, 120});
     clickAndWait({101, 121}, 3);
     clickAndWait({300, 40}, 4, 3);
-    input.click({300, 40}, 2);  // middle button: not reported
+    input.click({300, 40}, 2); // middle button: not reported
     clickAndWait({500, 50}, 5);
-    const std::vector<std::pair<MouseDown::Button, int>> expected{
-        {MouseDown::Button::Left, 1}, {MouseDown::Button::Left, 2}, {MouseDown::Button::Left, 3},
-        {MouseDown::Button::Right, 1}, {MouseDown::Button::Left, 1}};
+    const std::vector<std::pair<MouseDown::Button, int>> expected{{MouseDown::Button::Left, 1},
+                                                                  {MouseDown::Button::Left, 2},
+                                                                  {MouseDown::Button::Left, 3},
+                                                                  {MouseDown::Button::Right, 1},
+                                                                  {MouseDown::Button::Left, 1}};
     ASSERT_EQ(clicks.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(clicks[i].button, expected[i].first) << i;
@@ -89,17 +97,18 @@ TEST_F(X11GlobalInputLive, ButtonsPositionsAndClickCounts)
     EXPECT_EQ(clicks[4].position, QPoint(500, 50));
 }
 
-TEST_F(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
+TEST_P(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
 {
     xcb_connection_t *c = input.connection();
-    auto current = x11::reply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    auto current =
+        x11::reply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
     ASSERT_TRUE(current);
     std::vector<uint8_t> original(xcb_get_pointer_mapping_map(current.get()),
                                   xcb_get_pointer_mapping_map(current.get())
                                       + xcb_get_pointer_mapping_map_length(current.get()));
     std::vector<uint8_t> swapped = original;
     ASSERT_GE(swapped.size(), 3u);
-    std::swap(swapped[0], swapped[2]);  // left-handed
+    std::swap(swapped[0], swapped[2]); // left-handed
     struct Restore {
         xcb_connection_t *c;
         std::vector<uint8_t> map;
@@ -123,7 +132,7 @@ TEST_F(X11GlobalInputLive, ButtonsGoThroughThePointerMapping)
 
 // The modifiers are those held when the press happened, even when they are
 // let go before this program gets to the event.
-TEST_F(X11GlobalInputLive, ModifiersAreThoseHeldAtThePress)
+TEST_P(X11GlobalInputLive, ModifiersAreThoseHeldAtThePress)
 {
     watchBoth();
     const xcb_keycode_t ctrl = input.keycodeNamed("LCTL"), alt = input.keycodeNamed("LALT"),
@@ -134,7 +143,7 @@ TEST_F(X11GlobalInputLive, ModifiersAreThoseHeldAtThePress)
     input.keyUp(ctrl);
     input.click({400, 200});
 
-    input.keyDown(shift);  // modifier keys alone report nothing
+    input.keyDown(shift); // modifier keys alone report nothing
     input.tap(a);
     input.keyUp(shift);
     input.keyDown(ctrl);
@@ -159,7 +168,7 @@ TEST_F(X11GlobalInputLive, ModifiersAreThoseHeldAtThePress)
         EXPECT_EQ(keys[i].modifiers, expected[i]) << i;
 }
 
-TEST_F(X11GlobalInputLive, PressesInOurOwnWindowsAreMarked)
+TEST_P(X11GlobalInputLive, PressesInOurOwnWindowsAreMarked)
 {
     QWidget own;
     own.setGeometry(600, 300, 200, 150);
@@ -182,7 +191,7 @@ TEST_F(X11GlobalInputLive, PressesInOurOwnWindowsAreMarked)
     EXPECT_FALSE(keys[1].inOwnWindow);
 }
 
-TEST_F(X11GlobalInputLive, NothingIsReportedAfterStopping)
+TEST_P(X11GlobalInputLive, NothingIsReportedAfterStopping)
 {
     watchBoth();
     global->stopWatching();
@@ -199,6 +208,86 @@ TEST_F(X11GlobalInputLive, NothingIsReportedAfterStopping)
     // A new series: the press before the restart does not make this a
     // double click.
     EXPECT_EQ(clicks[0].clickCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, X11GlobalInputLive,
+                         ::testing::Values(X11PressSource::recordWhereAvailable,
+                                           X11PressSource::rawEvents),
+                         [](const ::testing::TestParamInfo<X11PressSource> &info) {
+                             return info.param == X11PressSource::rawEvents ? "RawEvents"
+                                                                            : "Recorded";
+                         });
+
+// What only recorded presses can tell.
+class X11RecordedInputLive : public X11GlobalInputLive {
+protected:
+    X11PressSource source() const override { return X11PressSource::recordWhereAvailable; }
+
+    // The reader can ask the server nothing while `act` runs.
+    template <typename Act>
+    void whileTheServerIsHeld(Act act)
+    {
+        input.holdServer();
+        act();
+        input.releaseServer();
+    }
+};
+
+// Short presses with the pointer moving on right after, read only once the
+// pointer is elsewhere: each is reported where and when it happened, with
+// the modifiers held at it.
+TEST_F(X11RecordedInputLive, PressesAreReadWhereTheyHappenedThoughThePointerMovedOn)
+{
+    watchBoth();
+    const QPoint points[] = {{100, 100}, {300, 140}, {300, 140}, {520, 400}};
+    const xcb_keycode_t ctrl = input.keycodeNamed("LCTL");
+    whileTheServerIsHeld([&] {
+        for (const QPoint &p : points) {
+            input.moveTo(p);
+            if (p == points[3])
+                input.keyDown(ctrl);
+            input.buttonDown(1);
+            QThread::msleep(12);
+            input.buttonUp(1);
+            if (p == points[3])
+                input.keyUp(ctrl);
+            input.moveTo(p + QPoint(200, 150));
+        }
+    });
+    ASSERT_TRUE(waitForClicks(std::size(points)));
+    ASSERT_EQ(clicks.size(), std::size(points));
+    const int counts[] = {1, 1, 2, 1};
+    for (size_t i = 0; i < std::size(points); ++i) {
+        EXPECT_EQ(clicks[i].position, points[i]) << i;
+        EXPECT_EQ(clicks[i].clickCount, counts[i]) << i;
+        EXPECT_EQ(clicks[i].modifiers, i == 3 ? InputModifier::control : 0u) << i;
+    }
+}
+
+// A menu of ours takes the keyboard while the input focus stays with the
+// window that had it: keys typed into the menu, the one that closes it
+// included, went to us; keys after it did not.
+TEST_F(X11RecordedInputLive, KeysTypedIntoOurOwnMenuAreMarked)
+{
+    xcb_connection_t *c = input.connection();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                        XCB_CURRENT_TIME);
+    input.moveTo({1000, 900});
+    watchBoth();
+
+    QMenu menu;
+    menu.addAction("One");
+    menu.addAction("Two");
+    menu.popup({200, 200});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    tapAndWait(input.keycodeNamed("DOWN"), 1);
+    tapAndWait(input.keycodeNamed("ESC"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    // The keys that follow go to the focus again.
+    tapAndWait(input.keycodeNamed("AC01"), 3);
+    EXPECT_TRUE(keys[0].inOwnWindow);
+    EXPECT_TRUE(keys[1].inOwnWindow);
+    EXPECT_FALSE(keys[2].inOwnWindow);
 }
 
 } // namespace

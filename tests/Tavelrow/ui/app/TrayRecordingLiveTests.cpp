@@ -13,8 +13,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSet>
+#include <QStyleHints>
+#include <QTest>
 #include <QThread>
 
 #include <cstdio>
@@ -350,6 +353,71 @@ TEST_F(TrayRecording, StartedAndStoppedFromTheTrayHoldsExactlyTheClicksAndTyping
         ASSERT_TRUE(step.element) << i;
         EXPECT_EQ(step.element->name, expected[i].name) << i;
         EXPECT_EQ(step.appName, app) << i;
+    }
+}
+
+// The tray menu takes the keyboard while the input focus stays with the
+// other program, here the window manager after a click on the desktop: keys
+// pressed in the menu (leaving it with Escape, moving down its items) make
+// no step, and typing after it still does.
+TEST_F(TrayRecording, KeysPressedInTheTrayMenuMakeNoStep)
+{
+    const xcb_keycode_t shortcut = input.keycode(Shortcut::standard().keyCode);
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
+    clickForStep("button");
+    const QRect window = target->window();
+    input.click(QPoint(window.right() + 200, window.center().y()));
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "no step for the click on the desktop";
+
+    const xcb_keycode_t escape = input.keycodeNamed("ESC"), down = input.keycodeNamed("DOWN");
+    for (const std::vector<xcb_keycode_t> &keys :
+         {std::vector{escape}, std::vector{down, down, escape}}) {
+        SCOPED_TRACE(keys.size() == 1 ? "Escape" : "Down, Down, Escape");
+        ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
+        for (xcb_keycode_t key : keys)
+            input.tap(key);
+        ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patience))
+            << "the menu did not close";
+        // The next click on the icon must not make a double click.
+        QTest::qWait(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+
+    clickForStep("nameField");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto focused = elements.focusedElement();
+            return focused && focused->info.name == "Name";
+        },
+        patience));
+    for (const char *key : {"AC01", "AD02", "AC04"})
+        input.tap(input.keycodeNamed(key));
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step after the menu";
+
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+    const std::optional<Recording> saved = onlyRecording();
+    ASSERT_TRUE(saved);
+    const struct {
+        StepKind kind;
+        const char *name;
+    } expected[] = {
+        {StepKind::click, "Save"},
+        {StepKind::click, nullptr}, // the desktop
+        {StepKind::click, "Name"},
+        {StepKind::typing, "Name"},
+    };
+    QStringList captions;
+    for (const Step &step : saved->steps)
+        captions << step.caption;
+    ASSERT_EQ(saved->steps.size(), std::size(expected)) << qPrintable(captions.join(" | "));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Step &step = saved->steps[qsizetype(i)];
+        EXPECT_EQ(step.kind, expected[i].kind) << i;
+        if (expected[i].name) {
+            ASSERT_TRUE(step.element) << i;
+            EXPECT_EQ(step.element->name, expected[i].name) << i;
+        }
     }
 }
 
