@@ -5,6 +5,7 @@
 
 #include "Tavelrow/ui/app/AboutDialog.h"
 #include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
 #include "Tavelrow/ui/pages/ShortcutRecorder.h"
 #include "Tavelrow/ui/pieces/Chip.h"
@@ -117,11 +118,50 @@ void saveShot(QWidget &top, QString name)
     top.grab().save(dir + "/contrast-" + name + (dark ? "-dark" : "-light") + ".png");
 }
 
+// Lets the event loop run until a pass moves no widget. A change deep in a
+// page (a permission card showing its steps once the poll finds the
+// permission missing) climbs one nested widget per pass, each level's layout
+// request posted while the level below is laid out; a picture taken in
+// between shows the page squeezed into its old height.
+void settleLayouts(QWidget &top)
+{
+    const auto geometries = [&top] {
+        QList<QRect> all;
+        for (const QWidget *widget : top.findChildren<QWidget *>())
+            all << (widget->isVisible() ? widget->geometry() : QRect());
+        return all;
+    };
+    QList<QRect> before;
+    for (int pass = 0; pass < 20; ++pass) {
+        QApplication::processEvents();
+        QList<QRect> now = geometries();
+        if (now == before)
+            return;
+        before = std::move(now);
+    }
+    ADD_FAILURE() << "the layout never settled";
+}
+
+// A scrolling page grows to fit its texts: each wrapped label gets the
+// height its lines need.
+void expectUnsqueezed(QWidget &top, const char *where)
+{
+    for (const PageScroller *scroller : top.findChildren<PageScroller *>()) {
+        for (const ClampedLabel *label : scroller->findChildren<ClampedLabel *>()) {
+            if (!label->isVisibleTo(&top))
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << where << ": \"" << label->text().left(60).toStdString() << "\"";
+        }
+    }
+}
+
 // Measures every visible text widget inside `top` and reports those under
 // the minimum.
 void expectReadable(QWidget &top, const char *where)
 {
-    QApplication::processEvents();
+    settleLayouts(top);
+    expectUnsqueezed(top, where);
     saveShot(top, QString::fromLatin1(where));
     const QImage image = render(top);
     int measured = 0;
