@@ -291,6 +291,22 @@ protected:
         ASSERT_TRUE(waitForNewRecordingIcon()) << "no step for the click on " << widget.toStdString();
     }
 
+    // A click on the Name field, then three letters typed once it has the
+    // focus: two steps, the click and the typing.
+    void clickAndTypeIntoName()
+    {
+        clickForStep("nameField");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto focused = elements.focusedElement();
+                return focused && focused->info.name == "Name";
+            },
+            patience));
+        for (const char *key : {"AC01", "AD02", "AC04"})
+            input.tap(input.keycodeNamed(key));
+        ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step";
+    }
+
     std::optional<Recording> onlyRecording()
     {
         const QList<Recording> all = RecordingStore(dataFolder() + "/Recordings").loadAll();
@@ -319,14 +335,7 @@ TEST_F(TrayRecording, StartedAndStoppedFromTheTrayHoldsExactlyTheClicksAndTyping
 
     clickForStep("button");
     clickForStep("checkbox");
-    clickForStep("nameField");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto focused = elements.focusedElement();
-        return focused && focused->info.name == "Name";
-    }, patience));
-    for (const char *key : {"AC01", "AD02", "AC04"})
-        input.tap(input.keycodeNamed(key));
-    ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step";
+    ASSERT_NO_FATAL_FAILURE(clickAndTypeIntoName());
 
     ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
     ASSERT_TRUE(chooseFromMenu("Stop Recording"));
@@ -383,16 +392,7 @@ TEST_F(TrayRecording, KeysPressedInTheTrayMenuMakeNoStep)
         QTest::qWait(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
     }
 
-    clickForStep("nameField");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto focused = elements.focusedElement();
-            return focused && focused->info.name == "Name";
-        },
-        patience));
-    for (const char *key : {"AC01", "AD02", "AC04"})
-        input.tap(input.keycodeNamed(key));
-    ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step after the menu";
+    ASSERT_NO_FATAL_FAILURE(clickAndTypeIntoName());
 
     input.tapWithCtrlAltSuper(shortcut);
     ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
