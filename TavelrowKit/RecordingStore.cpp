@@ -377,8 +377,12 @@ void RecordingStore::removeUnusedImages(const Recording &recording) const
         return;
     }
 
+    // A step's own picture stays even when its "image" value is gone: a
+    // damaged value reads as no picture, and mending it by hand must find
+    // the picture still there.
     QSet<QString> used;
     for (const Step &step : recording.steps) {
+        used.insert(imageFileName(step.id));
         if (step.image)
             used.insert(*step.image);
     }

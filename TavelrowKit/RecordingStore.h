@@ -77,9 +77,10 @@ public:
     // Removes the named pictures, skipping unsafe names and anything that is
     // not a regular file; failures are ignored.
     void removeImages(const QStringList &names, const QUuid &id) const;
-    // Removes the pictures in the recording's images folder that none of its
-    // steps names, as a program that ended between writing a step's picture
-    // and saving the step leaves them. Only regular files named as
+    // Removes the pictures in the recording's images folder written for
+    // steps that are not in it (none of its steps has that id, and none
+    // names the picture), as a program that ended between writing a step's
+    // picture and saving the step leaves them. Only regular files named as
     // saveImage names them go, and only inside the real folders, through no
     // link. Failures are ignored.
     void removeUnusedImages(const Recording &recording) const;

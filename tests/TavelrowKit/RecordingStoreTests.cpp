@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -422,6 +425,48 @@ TEST_F(RecordingStoreTest, RemovingUnusedPicturesTouchesOnlyStrayStepPictures)
     store.removeUnusedImages(linkedFolder);
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/" + outside));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/folder/images/" + outside));
+}
+
+// A hand-damaged "image" value reads as no picture, so the user can still
+// mend it; the picture stays on disk as long as its step is in the file.
+TEST_F(RecordingStoreTest, APictureStaysWhileItsStepIsInTheFileWhateverItsImageValue)
+{
+    Recording recording = recordingAt(1, {clickStep(), clickStep(), clickStep()});
+    QStringList pictures;
+    for (Step &step : recording.steps) {
+        step.image = store.saveImage(png(Qt::red), recording.id, step.id);
+        pictures << *step.image;
+    }
+    store.save(recording);
+    // The picture of a step that never reached the file, as a crash leaves it.
+    const QString stray = store.saveImage(png(Qt::blue), recording.id, QUuid::createUuid());
+
+    const QString file = store.folderPath(recording.id) + "/recording.json";
+    QFile json(file);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    json.close();
+    QJsonArray steps = root.value("steps").toArray();
+    const QJsonValue damaged[] = {QJsonValue(42), QJsonValue("step-1.png")};
+    for (int i = 0; i < 2; ++i) {
+        QJsonObject step = steps[i].toObject();
+        step.insert("image", damaged[i]);
+        steps[i] = step;
+    }
+    root.insert("steps", steps);
+    writeFile(file, QJsonDocument(root).toJson());
+    const std::optional<Recording> loaded = store.load(recording.id);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->steps[0].image, std::nullopt);
+    ASSERT_EQ(loaded->steps[1].image, std::optional<QString>("step-1.png"));
+
+    store.removeUnusedImages(*loaded);
+
+    QStringList left = QDir(store.imagesPath(recording.id)).entryList(QDir::Files);
+    left.sort();
+    pictures.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), pictures.join(' ').toStdString());
+    EXPECT_FALSE(left.contains(stray));
 }
 
 // Only regular files inside the real recording folder count; a link, even to
