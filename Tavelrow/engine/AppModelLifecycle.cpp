@@ -233,8 +233,10 @@ void AppModel::appendStep(Step step, const std::optional<QByteArray> &png)
         try {
             step.image = m_store.saveImage(*png, *recordingID, step.id);
         } catch (const std::exception &error) {
-            // The step is kept without its picture; the stop notice says so.
+            // The step is kept without its picture, and so without the
+            // click point that marked a place in it; the stop notice says so.
             step.image.reset();
+            step.click.reset();
             const auto *fileError = dynamic_cast<const FileError *>(&error);
             notePictureLost(*recordingID,
                             fileError ? fileError->reason() : ErrorText::describe(error));

@@ -323,8 +323,11 @@ TEST_F(LifecycleTest, TheStopNoticeSaysWhatCouldNotBeSaved)
             // almost full; the system's reason reaches the notice.
             FileSizeLimit limit(c.picturesFail ? 16 * 1024 : RLIM_INFINITY);
             ASSERT_TRUE(limit.isSet());
-            recorder.step(clickAt(10), bigPicture);
-            recorder.step(clickAt(11), bigPicture);
+            Step pictured[] = {clickAt(10), clickAt(11)};
+            for (Step &step : pictured) {
+                step.click = NormPoint{0.25, 0.75};
+                recorder.step(step, bigPicture);
+            }
             recorder.step(clickAt(12)); // a step without a picture
             model().stopRecording();
         }
@@ -346,7 +349,13 @@ TEST_F(LifecycleTest, TheStopNoticeSaysWhatCouldNotBeSaved)
         EXPECT_EQ(model().lastNotice(), std::optional(expected + "."));
         EXPECT_EQ(picturesOnDisk(id).size(), c.picturesFail ? 0 : 2);
         const Recording kept = *model().recordingWithID(id);
-        EXPECT_EQ(kept.steps.size(), 3);
+        ASSERT_EQ(kept.steps.size(), 3);
+        // A step whose picture was lost keeps no click point: there is
+        // nothing left for it to point into (checked on disk below too).
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(kept.steps[i].image.has_value(), !c.picturesFail);
+            EXPECT_EQ(kept.steps[i].click.has_value(), !c.picturesFail);
+        }
         EXPECT_EQ(model().hasPendingSave(id), c.recordingFails);
 
         // Once the file can be written, the quit writes it.
