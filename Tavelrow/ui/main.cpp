@@ -53,6 +53,10 @@ int main(int argc, char **argv)
                      "Tavelrow can't start: its lock folder is not private to this user. %s\n",
                      qPrintable(instance->problem()));
         return 1;
+    case SingleInstance::Outcome::unusable:
+        std::fprintf(stderr, "Tavelrow can't start: its lock is in the way. %s\n",
+                     qPrintable(instance->problem()));
+        return 1;
     }
 
     SessionPermissions permissions;

@@ -1,5 +1,7 @@
 #include "Tavelrow/ui/app/SingleInstance.h"
 
+#include "Tavelrow/ui/app/SingleInstanceLock.h"
+
 #include "TavelrowKit/FileError.h"
 #include "TavelrowKit/OwnFolder.h"
 
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -86,15 +87,17 @@ SingleInstance::Outcome SingleInstance::claim(int timeoutMs)
         m_problem = error.description();
         return Outcome::refused;
     }
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    // The lock of a process that ended without removing it is taken over
-    // (QLockFile checks whether its process still runs).
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<SingleInstanceLock>(lockPath());
     while (true) {
-        if (m_lock->tryLock(0))
-            return listen() ? Outcome::first : Outcome::failed;
-        if (m_lock->error() != QLockFile::LockFailedError)
-            return Outcome::failed;
+        switch (m_lock->tryLock()) {
+        case SingleInstanceLock::State::held:
+            return listen();
+        case SingleInstanceLock::State::unusable:
+            m_problem = m_lock->problem();
+            return Outcome::unusable;
+        case SingleInstanceLock::State::busy:
+            break;
+        }
         if (askRunningInstance(int(qMax<qint64>(100, deadline.remainingTime()))))
             return Outcome::handedOver;
         if (deadline.hasExpired())
@@ -103,20 +106,23 @@ SingleInstance::Outcome SingleInstance::claim(int timeoutMs)
     }
 }
 
-bool SingleInstance::listen()
+SingleInstance::Outcome SingleInstance::listen()
 {
     // A socket file left by an ended process is ours to replace: we hold
     // the lock.
     QLocalServer::removeServer(socketPath());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath()))
-        return false;
+    if (!m_server->listen(socketPath())) {
+        // Nothing runs that could answer: say what is in the way.
+        m_problem = socketPath() + QStringLiteral(": ") + m_server->errorString();
+        return Outcome::unusable;
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection())
             admit(socket);
     });
-    return true;
+    return Outcome::first;
 }
 
 void SingleInstance::admit(QLocalSocket *socket)

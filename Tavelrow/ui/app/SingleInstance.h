@@ -9,9 +9,10 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace tavelrow {
+
+class SingleInstanceLock;
 
 // One running program per user and data folder. The first launch holds a
 // lock file and listens on a local socket; a later launch finds the lock
@@ -25,6 +26,7 @@ public:
         handedOver, // the running one was asked to show its window
         failed, // another one runs but did not answer
         refused, // the folder is not one only this user can write
+        unusable, // the lock or socket path holds what cannot serve as one
     };
 
     // `key` names the lock and the socket inside `folder`, which must be a
@@ -46,7 +48,7 @@ public:
 
     QString lockPath() const;
     QString socketPath() const;
-    // Why claim() refused the folder.
+    // Why claim() refused the folder or found the lock unusable.
     QString problem() const { return m_problem; }
 
 signals:
@@ -54,7 +56,7 @@ signals:
     void activationRequested();
 
 private:
-    bool listen();
+    Outcome listen();
     void admit(QLocalSocket *socket);
     void answer(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
@@ -63,7 +65,7 @@ private:
     QString m_folder;
     QString m_key;
     QString m_problem;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<SingleInstanceLock> m_lock;
     QLocalServer *m_server = nullptr;
     // The connections being listened to, oldest first.
     QList<QPointer<QLocalSocket>> m_callers;

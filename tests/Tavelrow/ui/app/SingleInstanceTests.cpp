@@ -1,17 +1,21 @@
 // What the running program's hand-over socket and lock folder put up with:
-// callers that send too much or nothing at all, and a lock folder that
-// another user got to first.
+// callers that send too much or nothing at all, a lock folder that another
+// user got to first, and whatever a crash or a hand left at the lock's path.
 #include "Tavelrow/ui/app/SingleInstance.h"
+
+#include "support/Fifo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -243,6 +248,138 @@ TEST(SingleInstanceFolder, OnlyAFolderOfTheUsersOwnHoldsTheLock)
                 << instance.problem().toStdString();
             EXPECT_FALSE(QFileInfo::exists(instance.lockPath()));
         }
+    }
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/true"));
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct LockCase {
+    const char *name;
+    // Puts something at the lock's or the socket's path; `base` is a
+    // folder for things that live elsewhere.
+    std::function<void(const SingleInstance &paths, const QString &base)> make;
+    SingleInstance::Outcome outcome;
+    // For an unusable path: which one the problem names.
+    bool socketBlamed = false;
+};
+
+TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALaunch)
+{
+    using Outcome = SingleInstance::Outcome;
+    const auto lockFile = [](const QByteArray &bytes) {
+        return [bytes](const SingleInstance &paths, const QString &) {
+            writeFile(paths.lockPath(), bytes);
+        };
+    };
+    // A running program on this thread, whose event loop answers no one
+    // while the launch under test waits.
+    std::unique_ptr<SingleInstance> holder;
+    const std::vector<LockCase> cases = {
+        {"nothing there", [](const SingleInstance &, const QString &) {}, Outcome::first},
+        {"empty, as a crash between making and writing it leaves it", lockFile({}),
+         Outcome::first},
+        {"garbage", lockFile(QByteArray("not a lock\n\xff\x00\x01", 14)), Outcome::first},
+        {"a process that has ended",
+         lockFile(QByteArray::number(endedProcessId()) + "\ntavelrow\n"
+                  + QSysInfo::machineHostName().toUtf8() + "\n"),
+         Outcome::first},
+        {"held by a running program that does not answer",
+         [&](const SingleInstance &paths, const QString &) {
+             const QFileInfo lock(paths.lockPath());
+             holder = std::make_unique<SingleInstance>(lock.path(), lock.completeBaseName());
+             ASSERT_EQ(holder->claim(), Outcome::first);
+         },
+         Outcome::failed},
+        {"a named pipe",
+         [](const SingleInstance &paths, const QString &) {
+             ASSERT_TRUE(testsupport::makeFifo(paths.lockPath()));
+         },
+         Outcome::unusable},
+        {"a folder",
+         [](const SingleInstance &paths, const QString &) {
+             ASSERT_TRUE(QDir().mkpath(paths.lockPath()));
+         },
+         Outcome::unusable},
+        {"a link to a file elsewhere",
+         [](const SingleInstance &paths, const QString &base) {
+             writeFile(base + "/elsewhere", "the user's own");
+             ASSERT_TRUE(QFile::link(base + "/elsewhere", paths.lockPath()));
+         },
+         Outcome::unusable},
+        {"a link to nothing",
+         [](const SingleInstance &paths, const QString &base) {
+             ASSERT_TRUE(QFile::link(base + "/nothing", paths.lockPath()));
+         },
+         Outcome::unusable},
+        {"a folder where the socket goes",
+         [](const SingleInstance &paths, const QString &) {
+             ASSERT_TRUE(QDir().mkpath(paths.socketPath()));
+         },
+         Outcome::unusable, true},
+    };
+    for (const LockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QTemporaryDir base;
+        ASSERT_TRUE(folder.isValid() && base.isValid());
+        const QString locks = folder.path() + "/locks";
+        ASSERT_TRUE(QDir().mkpath(locks));
+        const SingleInstance paths(locks, "app");
+        c.make(paths, base.path());
+
+        // The launch runs on a thread of its own: one that waits on a pipe
+        // is let go in the end and fails the row instead of hanging the run.
+        Outcome outcome{};
+        QString problem;
+        std::optional<Outcome> later;
+        // (A QThread, as sockets want one.)
+        EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(paths.lockPath(), [&] {
+            const std::unique_ptr<QThread> thread(QThread::create([&] {
+                SingleInstance launch(locks, "app");
+                outcome = launch.claim(1000);
+                problem = launch.problem();
+                // Holding the lock now, it keeps a later launch out (no one
+                // answers that one: this thread runs no event loop).
+                if (outcome == Outcome::first)
+                    later = SingleInstance(locks, "app").claim(200);
+            }));
+            thread->start();
+            thread->wait();
+        }));
+        holder.reset();
+
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == Outcome::first) {
+            EXPECT_EQ(later, std::optional(Outcome::failed));
+        }
+        if (c.outcome == Outcome::unusable) {
+            const QString blamed = c.socketBlamed ? paths.socketPath() : paths.lockPath();
+            EXPECT_TRUE(problem.startsWith(blamed + ": ")) << problem.toStdString();
+        }
+        // Nothing elsewhere is written or made through a link.
+        QFile elsewhere(base.path() + "/elsewhere");
+        if (elsewhere.exists()) {
+            ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+            EXPECT_EQ(elsewhere.readAll(), "the user's own");
+        }
+        EXPECT_FALSE(QFileInfo::exists(base.path() + "/nothing"));
     }
 }
 
