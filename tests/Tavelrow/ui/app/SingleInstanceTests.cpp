@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -34,6 +35,15 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+namespace tavelrow {
+// Outcomes by name in failure messages.
+inline void PrintTo(SingleInstance::Outcome outcome, std::ostream *out)
+{
+    static const char *const names[] = {"first", "handedOver", "failed", "refused", "unusable"};
+    *out << names[int(outcome)];
+}
+} // namespace tavelrow
 
 namespace tavelrow::testing {
 namespace {
