@@ -2,6 +2,7 @@
 
 #include "Tavelrow/engine/ExportPanel.h"
 #include "Tavelrow/engine/ExportRun.h"
+#include "Tavelrow/engine/NoPictureReason.h"
 #include "Tavelrow/engine/Pane.h"
 #include "TavelrowKit/Date.h"
 #include "TavelrowKit/ExportFormat.h"
@@ -276,6 +277,8 @@ public:
     // The decoded picture of a step, read from the store at each call and
     // not kept: for callers that keep only a smaller copy of it.
     std::optional<QImage> readImage(const Step &step, const QUuid &recordingID) const;
+    // For a step whose picture does not load: what happened to it.
+    NoPictureReason whyNoPicture(const Step &step, const QUuid &recordingID) const;
     // Empties the picture cache and gives the memory the program no longer
     // uses back to the system: for when no window shows a picture.
     void releasePictures();
@@ -362,6 +365,10 @@ private:
     QTimer *m_noticeTask = nullptr;
     QHash<QString, QImage> m_images;
     qsizetype m_imageBytes = 0;
+    // The steps, by id, whose picture was taken but could not be written in
+    // this run of the program. The recording file cannot tell them from
+    // steps that never got a picture: both name no file.
+    QSet<QUuid> m_unsavedPictures;
 
     // The recordings the recorder may still deliver steps for, in the order
     // they were started: the live one last, before it those stopped or

@@ -240,6 +240,7 @@ void AppModel::appendStep(Step step, const std::optional<QByteArray> &png)
             const auto *fileError = dynamic_cast<const FileError *>(&error);
             notePictureLost(*recordingID,
                             fileError ? fileError->reason() : ErrorText::describe(error));
+            m_unsavedPictures.insert(step.id);
         }
     }
     const Date arrived = now();

@@ -3,6 +3,8 @@
 
 #include "platform/FreedMemory.h"
 
+#include <QFileInfo>
+
 namespace tavelrow {
 
 std::optional<QImage> AppModel::cachedImage(const Step &step, const QUuid &recordingID)
@@ -32,6 +34,21 @@ std::optional<QImage> AppModel::readImage(const Step &step, const QUuid &recordi
     if (!step.image)
         return std::nullopt;
     return m_store.loadImage(*step.image, recordingID);
+}
+
+NoPictureReason AppModel::whyNoPicture(const Step &step, const QUuid &recordingID) const
+{
+    if (!step.image) {
+        return m_unsavedPictures.contains(step.id) ? NoPictureReason::notSaved
+                                                   : NoPictureReason::neverTaken;
+    }
+    const std::optional<QString> path = m_store.imagePath(*step.image, recordingID);
+    if (!path)
+        return NoPictureReason::unreadable;
+    // A link counts as there (and refused), wherever it points.
+    const QFileInfo entry(*path);
+    return entry.exists() || entry.isSymLink() ? NoPictureReason::unreadable
+                                               : NoPictureReason::fileMissing;
 }
 
 void AppModel::releasePictures()

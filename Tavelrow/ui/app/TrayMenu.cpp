@@ -3,8 +3,10 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/pieces/Style.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 
 namespace tavelrow {
@@ -16,7 +18,10 @@ TrayMenu::TrayMenu(AppModel &model, AppActions &actions, PressMoment pressMoment
     , m_menu(new QMenu)
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
-    // Text lines: shown, never chosen.
+    m_menu->installEventFilter(this);
+    colourTextLines();
+    // Text lines: shown, never chosen. Disabled, so that neither the pointer
+    // nor the keys stop on them; colourTextLines keeps them readable.
     m_status = m_menu->addAction(QString());
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setEnabled(false);
@@ -63,6 +68,41 @@ TrayMenu::TrayMenu(AppModel &model, AppActions &actions, PressMoment pressMoment
 TrayMenu::~TrayMenu()
 {
     delete m_menu;
+}
+
+bool TrayMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menu
+        && (event->type() == QEvent::PaletteChange
+            || event->type() == QEvent::ApplicationPaletteChange))
+        colourTextLines();
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayMenu::colourTextLines()
+{
+    // The menu's only disabled items are its two text lines: a style draws
+    // them faint (under 2:1 on white), as for a command that can't be
+    // chosen. They are given the quieter text colour of the pages instead,
+    // made readable on the menu's own background, which styles draw from
+    // the base colour a little lightened.
+    QPalette colours = m_menu->palette();
+    const QColor base = colours.color(QPalette::Active, QPalette::Base);
+    const QColor text = Style::readable(
+        Style::secondaryText(colours),
+        {base.lighter(108), base, colours.color(QPalette::Active, QPalette::Window)});
+    // Some styles etch disabled text with a second copy in the light colour,
+    // which blurs it on a dark menu: that copy is left out.
+    const QColor etch(Qt::transparent);
+    if (colours.color(QPalette::Disabled, QPalette::Text) == text
+        && colours.color(QPalette::Disabled, QPalette::WindowText) == text
+        && colours.color(QPalette::Disabled, QPalette::ButtonText) == text
+        && colours.color(QPalette::Disabled, QPalette::Light) == etch)
+        return;
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        colours.setColor(QPalette::Disabled, role, text);
+    colours.setColor(QPalette::Disabled, QPalette::Light, etch);
+    m_menu->setPalette(colours);
 }
 
 void TrayMenu::aboutToShow()

@@ -46,7 +46,11 @@ public:
     // The moment taken when the menu last showed.
     std::optional<Date> openedAt() const { return m_openedAt; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void colourTextLines();
     void aboutToShow();
     void updateState();
     void updateRecent();

@@ -76,4 +76,23 @@ QString captionHint(StepKind kind)
         : QStringLiteral("Written from what you clicked. Type to change it.");
 }
 
+QString noPictureText(NoPictureReason reason)
+{
+    switch (reason) {
+    case NoPictureReason::notSaved:
+        return QStringLiteral("Tavelrow took a picture of this click but couldn't save it (the "
+                              "disk may be full, or the recording's folder can't be written).");
+    case NoPictureReason::fileMissing:
+        return QStringLiteral("The picture file of this click isn't in the recording's folder: "
+                              "it was removed, or never written.");
+    case NoPictureReason::unreadable:
+        return QStringLiteral("Tavelrow couldn't read the picture of this click: its file is "
+                              "damaged, too large, or not a plain file.");
+    case NoPictureReason::neverTaken:
+        break;
+    }
+    return QStringLiteral("Your desktop didn't give Tavelrow a picture for this click (the "
+                          "window closed too quickly, or the screen couldn't be read).");
+}
+
 } // namespace tavelrow::EditorTexts

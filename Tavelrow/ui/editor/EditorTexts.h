@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavelrow/engine/NoPictureReason.h"
 #include "TavelrowKit/Date.h"
 #include "TavelrowKit/Recording.h"
 #include "TavelrowKit/Step.h"
@@ -45,5 +46,8 @@ QString rowAccessibleName(int number, const Step &step);
 
 // The hint under an unedited caption.
 QString captionHint(StepKind kind);
+
+// What the "No picture" card says about a step without one.
+QString noPictureText(NoPictureReason reason);
 
 } // namespace tavelrow::EditorTexts

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace tavelrow::ExportSaveDialog {
@@ -48,12 +49,33 @@ void setUp(QFileDialog &dialog, const ExportPanel &panel)
 
 std::optional<QString> choose(const ExportPanel &panel, QWidget *parent)
 {
+    // One save dialog at a time: a second export asked for meanwhile, from
+    // somewhere the open dialog does not block, brings that one forward.
+    static QPointer<QFileDialog> shown;
+    if (shown) {
+        shown->raise();
+        shown->activateWindow();
+        return std::nullopt;
+    }
     QFileDialog dialog(parent);
     setUp(dialog, panel);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    if (dialog.exec() != QDialog::Accepted)
+    // Modality is taken when the dialog is shown, so it is set before and
+    // exec() does the showing. Without a window to belong to it blocks the
+    // whole program.
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    shown = &dialog;
+    // In front once shown, as the export may be asked for while another
+    // program is active.
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog] {
+            dialog.raise();
+            dialog.activateWindow();
+        },
+        Qt::QueuedConnection);
+    const int result = dialog.exec();
+    shown = nullptr;
+    if (result != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())

@@ -20,8 +20,10 @@ namespace ExportSaveDialog {
 // folder instead of a file.
 void setUp(QFileDialog &dialog, const ExportPanel &panel);
 
-// Shows the dialog modally in front of everything; the chosen path, or
-// nothing when the user cancelled.
+// Shows the dialog in front, modal to the parent window (to the whole
+// program without one); the chosen path, or nothing when the user
+// cancelled. While one is open a second call only brings it forward and
+// returns nothing.
 std::optional<QString> choose(const ExportPanel &panel, QWidget *parent = nullptr);
 
 } // namespace ExportSaveDialog

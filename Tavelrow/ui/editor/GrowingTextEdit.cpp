@@ -65,15 +65,19 @@ void GrowingTextEdit::fitHeight()
 bool GrowingTextEdit::event(QEvent *event)
 {
     const bool handled = QTextEdit::event(event);
-    // The field's own paint draws its frame (the text is the viewport's):
-    // while it has the focus the frame is drawn over in the accent colour,
-    // which the style does not do for a multi-line field.
-    if (event->type() == QEvent::Paint && hasFocus()) {
+    // The field's own paint draws its frame (the text is the viewport's).
+    // The frame is drawn over: while the field has the focus in the accent
+    // colour, which the style does not do for a multi-line field, otherwise
+    // in an edge colour that can be seen, as the style's frame can hardly be
+    // on a light base and not at all on a dark one.
+    if (event->type() == QEvent::Paint) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Style::accent(palette()), focusRingWidth));
         painter.setBrush(Qt::NoBrush);
-        const qreal inset = focusRingWidth / 2.0;
+        const int width = hasFocus() ? focusRingWidth : 1;
+        painter.setPen(QPen(hasFocus() ? Style::accent(palette()) : Style::fieldEdge(palette()),
+                            width));
+        const qreal inset = width / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 2, 2);
     }
     return handled;

@@ -222,13 +222,10 @@ void StepDetail::buildCards(QWidget *content)
 
     auto *noPicture =
         new Card(QStringLiteral("No picture"), QStringLiteral("photo"), secondary, content);
-    QLabel *noPictureText = secondaryLabel(
-        QStringLiteral(
-            "Your desktop didn't give Tavelrow a picture for this click (the window closed "
-            "too quickly, or the screen couldn't be read)."),
-        noPicture);
-    noPictureText->setWordWrap(true);
-    noPicture->addWidget(noPictureText);
+    // Its text says what happened to the shown step's picture.
+    m_noPictureText = secondaryLabel(QString(), noPicture);
+    m_noPictureText->setWordWrap(true);
+    noPicture->addWidget(m_noPictureText);
     m_noPictureCard = noPicture;
     column->addWidget(noPicture);
 }
@@ -356,6 +353,9 @@ void StepDetail::refresh()
     m_typingCard->setVisible(typing);
     m_pictureSection->setVisible(!typing && image.has_value());
     m_noPictureCard->setVisible(!typing && !image);
+    if (!typing && !image)
+        m_noPictureText->setText(
+            EditorTexts::noPictureText(m_model.whyNoPicture(step, m_recordingID)));
     if (image) {
         const bool drawing = m_model.drawing();
         {

@@ -58,6 +58,7 @@ public:
     QWidget *typingCard() const { return m_typingCard; }
     QWidget *pictureSection() const { return m_pictureSection; }
     QWidget *noPictureCard() const { return m_noPictureCard; }
+    QLabel *noPictureText() const { return m_noPictureText; }
     QPushButton *hideButton() const { return m_hide; }
     QLabel *boxCountLabel() const { return m_boxCount; }
     QPushButton *removeAllBoxesButton() const { return m_removeAll; }
@@ -103,6 +104,7 @@ private:
     QWidget *m_typingCard = nullptr;
     QWidget *m_pictureSection = nullptr;
     QWidget *m_noPictureCard = nullptr;
+    QLabel *m_noPictureText = nullptr;
     QPushButton *m_hide = nullptr;
     QLabel *m_boxCount = nullptr;
     QPushButton *m_removeAll = nullptr;

@@ -136,6 +136,14 @@ QList<QColor> surfaces(const QPalette &palette)
     return all;
 }
 
+QColor fieldEdge(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    // Where the common styles start: the window colour a little darker.
+    return readable(window.darker(140), {base, window}, minimumEdgeContrast);
+}
+
 QColor tintText(const QColor &tint, const QPalette &palette)
 {
     return readable(tint, surfaces(palette));

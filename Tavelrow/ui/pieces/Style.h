@@ -57,6 +57,12 @@ QColor fillUnder(const QColor &text, const QColor &fill, double minimum = minimu
 // What text is drawn on in the pages: the window and the base colours,
 // plain and under the light tints of cards, chips and the sidebar.
 QList<QColor> surfaces(const QPalette &palette = QApplication::palette());
+// The edges that show where a field is must reach this against what lies on
+// either side of them (WCAG 2, non-text contrast).
+inline constexpr double minimumEdgeContrast = 3.0;
+// The edge of a text field: the style's frame colour, moved just far enough
+// to reach the edge minimum against the base and the window colours.
+QColor fieldEdge(const QPalette &palette = QApplication::palette());
 // A tint colour for text on the surfaces (chips, links, warnings).
 QColor tintText(const QColor &tint, const QPalette &palette = QApplication::palette());
 

@@ -6,6 +6,9 @@
 #include "Tavelrow/ui/editor/StepDetail.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -58,6 +61,90 @@ TEST_F(StepDetailTest, ShowsTheTypingCardThePictureOrTheNoPictureCard)
                       ? "Written from the field you typed in. Type to change it."
                       : "Written from what you clicked. Type to change it.")
             << c.name;
+    }
+}
+
+// The "No picture" card says what became of the picture: never given, not
+// written, gone from the folder, or refused when read.
+TEST_F(StepDetailTest, TheNoPictureCardSaysWhatHappenedToThePicture)
+{
+    const QString neverTaken = "Your desktop didn't give Tavelrow a picture for this click (the "
+                               "window closed too quickly, or the screen couldn't be read).";
+    const QString notSaved = "Tavelrow took a picture of this click but couldn't save it (the "
+                             "disk may be full, or the recording's folder can't be written).";
+    const QString missing = "The picture file of this click isn't in the recording's folder: "
+                            "it was removed, or never written.";
+    const QString unreadable = "Tavelrow couldn't read the picture of this click: its file is "
+                               "damaged, too large, or not a plain file.";
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString goodPicture = elsewhere.path() + "/good.png";
+    writeFile(goodPicture, picture(QSize(20, 10)));
+
+    // Each case changes the stored picture of a one-step recording.
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+        QString text;
+    } cases[] = {
+        {"file removed", [](const QString &path) { QFile::remove(path); }, missing},
+        {"damaged file", [](const QString &path) { writeFile(path, "not a PNG at all"); },
+         unreadable},
+        {"a link to a good picture",
+         [&](const QString &path) {
+             QFile::remove(path);
+             QFile::link(goodPicture, path);
+         },
+         unreadable},
+        {"a folder in its place",
+         [](const QString &path) {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         unreadable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recording recording = addRecording({{"Only", StepKind::click, true}});
+        const Step &step = recording.steps[0];
+        c.spoil(model().store().imagePath(*step.image, recording.id).value());
+        StepDetail &detail = open(recording, 0);
+        ASSERT_TRUE(detail.noPictureCard()->isVisible());
+        EXPECT_EQ(detail.noPictureText()->text().toStdString(), c.text.toStdString());
+    }
+
+    {
+        SCOPED_TRACE("never given one");
+        const Recording recording = addRecording({{"Only", StepKind::click, false}});
+        StepDetail &detail = open(recording, 0);
+        ASSERT_TRUE(detail.noPictureCard()->isVisible());
+        EXPECT_EQ(detail.noPictureText()->text().toStdString(), neverTaken.toStdString());
+    }
+
+    {
+        SCOPED_TRACE("taken but not written");
+        permissions.accessibility = permissions.screenCapture = true;
+        model().startRecording();
+        const QUuid id = model().liveID().value_or(QUuid());
+        // A link in place of the pictures' folder is refused when writing.
+        const QString images = model().store().imagesPath(id);
+        QDir(images).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(model().store().folderPath(id)));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), images));
+        Step clicked = makeStep();
+        recorder.step(clicked, picture(QSize(20, 10)));
+        Step noPicture = makeStep();
+        recorder.step(noPicture);
+        model().stopRecording();
+        const Recording recording = stored(id);
+        ASSERT_EQ(recording.steps.size(), 2);
+        ASSERT_FALSE(recording.steps[0].image);
+
+        StepDetail &detail = open(recording, 0);
+        ASSERT_TRUE(detail.noPictureCard()->isVisible());
+        EXPECT_EQ(detail.noPictureText()->text().toStdString(), notSaved.toStdString());
+        detail.showStep(recording.steps[1].id);
+        EXPECT_EQ(detail.noPictureText()->text().toStdString(), neverTaken.toStdString());
     }
 }
 

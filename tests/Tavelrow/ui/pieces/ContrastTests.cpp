@@ -5,6 +5,9 @@
 
 #include "Tavelrow/ui/app/AboutDialog.h"
 #include "Tavelrow/ui/app/AppActions.h"
+#include "Tavelrow/ui/app/TrayMenu.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
 #include "Tavelrow/ui/pages/ShortcutRecorder.h"
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -183,6 +187,28 @@ void expectReadable(QWidget &top, const char *where)
             << " on " << found->background.name().toStdString();
     }
     EXPECT_GT(measured, 0) << where;
+}
+
+// How well a field's edge stands out from what lies on either side of it,
+// read across its left and its top edge halfway along: the edge pixel is the
+// one between the two sides that differs most from both.
+double edgeContrast(const QImage &image, const QRect &field)
+{
+    const auto across = [&](QPoint outside, QPoint inside, QPoint step) {
+        const auto at = [&](QPoint p) { return QColor(image.pixel(p)); };
+        const QColor out = at(outside);
+        const QColor in = at(inside);
+        double best = 1;
+        for (QPoint p = outside + step; p != inside; p += step)
+            best = std::max(best, std::min(Style::contrast(at(p), out), Style::contrast(at(p), in)));
+        return best;
+    };
+    const int s = int(scale);
+    const QPoint middle = field.center() * s;
+    const int left = field.left() * s;
+    const int top = field.top() * s;
+    return std::min(across({left - 2 * s, middle.y()}, {left + 3 * s, middle.y()}, {1, 0}),
+                    across({middle.x(), top - 2 * s}, {middle.x(), top + 3 * s}, {0, 1}));
 }
 
 // A dark palette in the manner of the common desktop themes: a light accent
@@ -365,6 +391,53 @@ TEST_P(ContrastTest, ShortcutRecorderWaitingAndRefusing)
     expectReadable(*recorder, "shortcut recorder, waiting");
     saveShot(page, QStringLiteral("shortcut-recorder"));
     recorder->stop();
+}
+
+TEST_P(ContrastTest, CaptionAndNoteFieldEdges)
+{
+    addSamples();
+    const Recording &recording = m_samples[1];
+    StepDetail detail(model(), recording.id);
+    detail.showStep(recording.steps[0].id);
+    detail.resize(760, 900);
+    detail.show();
+    settleLayouts(detail);
+    saveShot(detail, QStringLiteral("field edges"));
+    const QImage image = render(detail);
+    for (GrowingTextEdit *field : {detail.captionField(), detail.noteField()}) {
+        ASSERT_FALSE(field->hasFocus());
+        const QRect area(field->mapTo(&detail, QPoint(0, 0)), field->size());
+        EXPECT_GE(edgeContrast(image, area), Style::minimumEdgeContrast)
+            << field->accessibleName().toStdString();
+    }
+}
+
+// The menu's status and notice lines are not commands, yet are read.
+TEST_P(ContrastTest, TrayMenuTextLines)
+{
+    model().showNotice(QStringLiteral("Recorded 4 steps."));
+    AppActions actions(model());
+    TrayMenu tray(model(), actions, [] { return std::nullopt; });
+    QMenu *menu = tray.menu();
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    saveShot(*menu, QStringLiteral("tray menu"));
+    const QImage image = render(*menu);
+    int lines = 0;
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() != "status" && action->objectName() != "notice")
+            continue;
+        ++lines;
+        ASSERT_TRUE(action->isVisible()) << action->text().toStdString();
+        EXPECT_FALSE(action->isEnabled()) << "a text line is not a command";
+        const std::optional<Measure> found = measure(image, menu->actionGeometry(action));
+        ASSERT_TRUE(found) << action->text().toStdString();
+        EXPECT_GE(found->ratio, Style::minimumContrast)
+            << action->text().toStdString() << " " << found->text.name().toStdString()
+            << " on " << found->background.name().toStdString();
+    }
+    EXPECT_EQ(lines, 2);
+    menu->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ContrastTest, ::testing::Values("light", "dark"),
