@@ -110,7 +110,7 @@ protected:
     {
         const qsizetype shown = fileManager.shown.size();
         model->exportRecording(format, id);
-        EXPECT_TRUE(waitUntil([&] { return !model->exporting(); }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return !model->exporting(); }));
         EXPECT_TRUE(waitUntil([&] { return fileManager.shown.size() > shown; })) << "nothing was revealed";
         if (fileManager.shown.size() <= shown)
             return {};
@@ -126,7 +126,9 @@ protected:
     std::unique_ptr<TargetProcess> target;
     DesktopEntries entries{{}, "C"};
     X11WindowLookup windows{entries};
-    AXReader elements{windows};
+    // The test's own reads, to wait for the focus: given all the time a
+    // busy machine needs.
+    AXReader elements{windows, patienceMs};
     QDBusConnection fileManagerBus{QString()};
     FakeFileManager fileManager;
     // Only used when the file manager does not answer.

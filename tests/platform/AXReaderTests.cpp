@@ -34,7 +34,10 @@ protected:
 
     DesktopEntries entries{{}, "C"};
     X11WindowLookup windows{entries};
-    AXReader reader{windows};
+    // These tests look at what a read finds, not at how long it may take:
+    // on a busy machine the recorder's own budget can run out part of the
+    // way down to the element.
+    AXReader reader{windows, patienceMs};
     XTestInput input;
 };
 
@@ -185,9 +188,10 @@ TEST_F(AXReaderTest, StoppedApplicationDoesNotHoldTheReadLong)
     ASSERT_TRUE(readAt(p).has_value()); // the bus knows the target
     target.pause();
 
+    AXReader budgeted(windows);
     QElapsedTimer timer;
     timer.start();
-    const auto hit = reader.elementAtPoint(p.x(), p.y());
+    const auto hit = budgeted.elementAtPoint(p.x(), p.y());
     const qint64 elapsed = timer.elapsed();
     // Far more than the read's budget, far less than a hang.
     EXPECT_LT(elapsed, 5000);

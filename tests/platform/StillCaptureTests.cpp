@@ -36,7 +36,7 @@ protected:
     std::optional<Picture> capture(const std::optional<WindowHit> &window, int maxWidth, QPoint p)
     {
         QFuture<std::optional<CapturedStill>> future = capturer.captureStill(window, maxWidth, p.x(), p.y());
-        if (!waitUntil([&] { return future.isFinished(); }, 20000))
+        if (!waitUntil([&] { return future.isFinished(); }))
             return std::nullopt;
         const std::optional<CapturedStill> still = future.result();
         if (!still)

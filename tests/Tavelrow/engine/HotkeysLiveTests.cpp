@@ -4,6 +4,7 @@
 #include "platform/GlobalKeyGrab.h"
 #include "platform/InputModifiers.h"
 #include "platform/x11/XkbSupport.h"
+#include "support/LiveSession.h"
 #include "x11/SyntheticInput.h"
 
 #include <QProcess>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr quint32 keyR = 15;
 constexpr quint32 ctrlAltSuper = InputModifier::control | InputModifier::alt | InputModifier::super;
-constexpr int patience = 5000;  // ms; bounds every wait for something to happen
+constexpr int patience = tavelrow::live::patienceMs;
 
 class HotkeysLive : public ::testing::Test {
 protected:

@@ -68,7 +68,7 @@ protected:
         // where they say it is.
         ASSERT_TRUE(waitUntil([&] {
             target->send("geometry");
-            if (!target->waitEvent("geometry", 2000))
+            if (!target->waitEvent("geometry"))
                 return false;
             const QPoint p = target->widget("nameField").center();
             const std::optional<ElementHit> hit = elements.elementAtPoint(p.x(), p.y());
@@ -108,12 +108,13 @@ protected:
     // For the next press, as when the recorder is quicker than the pressed
     // program: `release` lets the held-back program act once the recorder
     // has looked at the screen, and the recorder goes on to read the
-    // control only once `acted` holds (a popup opened), or after 5 s.
+    // control only once `acted` holds (a popup opened), or when a live wait
+    // would give up.
     void actAfterLookup(std::function<void()> release, std::function<bool()> acted)
     {
         hookedWindows.afterNextLookup = [release = std::move(release), acted = std::move(acted)] {
             release();
-            QDeadlineTimer patience(5000);
+            QDeadlineTimer patience(patienceMs);
             while (!acted() && !patience.hasExpired())
                 QThread::msleep(5);
         };

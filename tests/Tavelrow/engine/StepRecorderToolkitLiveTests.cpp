@@ -167,12 +167,14 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
         case Action::type: {
             const QPoint p = target->widget(c.widget).center();
             clickAndWait(p, ++total);
-            // As a person waits for the caret before typing.
-            const std::optional<ElementHit> field = elements.elementAtPoint(p.x(), p.y());
-            ASSERT_TRUE(field.has_value());
+            // As a person waits for the caret before typing. Both are read
+            // afresh each time: on a busy machine one read may run out of
+            // time part of the way down and come back with a container of
+            // the field instead.
             ASSERT_TRUE(waitUntil([&] {
+                const std::optional<ElementHit> field = elements.elementAtPoint(p.x(), p.y());
                 const std::optional<ElementHit> focused = elements.focusedElement();
-                return focused && focused->identity == field->identity;
+                return field && focused && focused->identity == field->identity;
             }));
             typeAndWait(total += expected ? 2 : 1);
             break;

@@ -241,11 +241,11 @@ void BrowserProcess::stop()
     if (!m_process.waitForFinished(3000))
         m_process.kill();
     m_process.waitForFinished(2000);
-    // Helpers that outlived the browser itself.
-    if (::kill(pid_t(-group), 0) == 0) {
-        ::usleep(300000);
+    // Helpers that outlived the browser itself get a few seconds to follow
+    // it before they are killed.
+    const auto groupGone = [group] { return ::kill(pid_t(-group), 0) != 0; };
+    if (!waitUntil(groupGone, 5000))
         ::kill(pid_t(-group), SIGKILL);
-    }
 }
 
 } // namespace tavelrow::live

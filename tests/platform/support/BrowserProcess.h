@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LiveSession.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -33,11 +35,11 @@ public:
 
     // Waits until the browser shows the page's document with the given
     // title over AT-SPI, and gives the document's rectangle on screen.
-    std::optional<QRect> waitForDocument(const QString &title, int timeoutMs = 45000);
+    std::optional<QRect> waitForDocument(const QString &title, int timeoutMs = patienceMs);
 
     // Waits until an entry of an open list or menu with the name shows, and
     // gives its rectangle on screen (an option of an open select list).
-    std::optional<QRect> waitForListItem(const QString &name, int timeoutMs = 10000);
+    std::optional<QRect> waitForListItem(const QString &name, int timeoutMs = patienceMs);
 
     // Stops and continues the browser's own process (SIGSTOP, SIGCONT): its
     // pages keep running, but it shows nothing new meanwhile.

@@ -101,9 +101,6 @@ private:
     QElapsedTimer m_lastAsked;
 };
 
-// How long a helper may take to start on a busy machine.
-constexpr int startupTimeoutMs = 30000;
-
 } // namespace
 
 bool selectionOwned(const QByteArray &selection)
@@ -127,26 +124,33 @@ bool selectionOwned(const QByteArray &selection)
 
 DesktopHelper::DesktopHelper(const QString &program, const QStringList &arguments,
                              const QByteArray &selection, std::function<bool()> answering)
+    : m_selection(selection)
 {
     const auto settled = [&] { return selectionOwned(selection) && (!answering || answering()); };
     // One already does the job (for example the harness's own window
     // manager): use that one, once it answers.
     if (selectionOwned(selection)) {
-        m_ready = waitUntil(settled, startupTimeoutMs);
+        m_ready = waitUntil(settled, patienceMs);
         return;
     }
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.waitForStarted(patienceMs))
         return;
     m_ready = waitUntil([&] { return m_process.state() == QProcess::NotRunning || settled(); },
-                       startupTimeoutMs)
+                       patienceMs)
         && m_process.state() == QProcess::Running;
 }
 
 DesktopHelper::~DesktopHelper()
 {
+    if (m_process.program().isEmpty())
+        return;
     stopProcess(m_process);
+    // The X server lets the selection go when it has handled the ended
+    // client's connection, which on a busy machine can come well after the
+    // process is gone: the next test must not find the old helper there.
+    waitUntil([&] { return !selectionOwned(m_selection); });
 }
 
 bool DesktopHelper::isRunning() const

@@ -12,7 +12,8 @@ namespace tavelrow::live {
 // running for the lifetime of the object. The constructor returns once the
 // program has taken over its job on the display and, where the kind of
 // program can be asked, answers requests; otherwise isRunning() is false.
-// When another program already does that job, it is used instead.
+// When another program already does that job, it is used instead. The
+// destructor returns once the program it started has given up its job.
 class DesktopHelper {
 public:
     ~DesktopHelper();
@@ -29,6 +30,7 @@ protected:
 
 private:
     QProcess m_process;
+    QByteArray m_selection;
     bool m_ready = false;
 };
 

@@ -26,9 +26,15 @@ protected:
     void SetUp() override;
 };
 
+// How long a live test waits for something that is bound to happen: the
+// programs, buses and X server share the machine with whatever else runs, and
+// on a loaded one a step that takes a blink can take many seconds. Waits
+// return as soon as their condition holds, so only a failing test spends it.
+constexpr int patienceMs = 60000;
+
 // Polls `condition` every few milliseconds, letting Qt events run, until it
 // holds or `timeoutMs` has passed. Returns the last answer.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = patienceMs);
 
 // Ends a process a test started, if it still runs: SIGTERM, and SIGKILL when
 // it has not ended after `graceMs`.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LiveSession.h"
+
 #include <QColor>
 #include <QRect>
 #include <QWidget>
@@ -13,7 +15,7 @@ public:
     OwnWindow(const QRect &geometry, const QColor &colour);
 
     // Waits until the X server shows the window.
-    bool waitShown(int timeoutMs = 10000);
+    bool waitShown(int timeoutMs = patienceMs);
 
 private:
     QWidget m_widget;

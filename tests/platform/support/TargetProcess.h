@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LiveSession.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -24,7 +26,7 @@ public:
     TargetProcess &operator=(const TargetProcess &) = delete;
 
     // Waits until the window is on screen and its geometry is known.
-    bool waitShown(int timeoutMs = 20000);
+    bool waitShown(int timeoutMs = patienceMs);
 
     qint64 pid() const;
     QString title() const;
@@ -38,7 +40,7 @@ public:
     // Sends one command line to the target.
     void send(const QString &command);
     // The next line printed with this "event" value, waiting for it.
-    std::optional<QJsonObject> waitEvent(const QString &event, int timeoutMs = 10000);
+    std::optional<QJsonObject> waitEvent(const QString &event, int timeoutMs = patienceMs);
     // Moves the window and waits until the target saw the move.
     bool moveTo(const QPoint &topLeft);
 

@@ -2,6 +2,7 @@
 
 #include "platform/GlobalInput.h"
 #include "platform/InputModifiers.h"
+#include "support/LiveSession.h"
 #include "x11/SyntheticInput.h"
 
 #include <QMenu>
@@ -15,7 +16,7 @@ using tavelrow::testing::SyntheticInput;
 
 namespace {
 
-constexpr int patience = 5000;
+constexpr int patience = tavelrow::live::patienceMs;
 
 // Every case runs on both sources of presses: the record stream and, as
 // for a server without RECORD, raw events.

@@ -204,9 +204,9 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    bool started() { return m_process.waitForStarted(10000); }
+    bool started() { return m_process.waitForStarted(patienceMs); }
     qint64 pid() const { return m_process.processId(); }
-    bool ended(int timeoutMs = 20000)
+    bool ended(int timeoutMs = patienceMs)
     {
         return waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     }

@@ -13,8 +13,6 @@
 namespace tavelrow::live {
 namespace {
 
-constexpr int patience = 30000;
-
 // One element as a screen reader gets it.
 struct Element {
     AtspiAccessible *node = nullptr;
@@ -152,7 +150,7 @@ protected:
                 app = applicationOf(program->pid());
                 return app != nullptr;
             },
-            patience))
+            patienceMs))
             << "the program is not on the accessibility bus";
     }
 
@@ -185,18 +183,20 @@ protected:
         store.save(Recording(id, QStringLiteral("Save a file"), Date{100}, {step}));
     }
 
-    // Reads the tree again until it holds an element of that name; prints
-    // what it read when it never does.
-    bool readUntil(const QString &name, AtspiRole role = ATSPI_ROLE_INVALID)
+    // Reads the tree again until `ready` holds for it: a page fills in over
+    // several passes of the program's event loop, and on a busy machine the
+    // first element of a page may be read long before its last. Prints what
+    // it read when it never holds.
+    bool readUntil(const std::function<bool(const Tree &)> &ready)
     {
         const bool found = waitUntil(
             [&] {
                 tree.clear();
                 atspi_accessible_clear_cache(app);
                 tree.read(app);
-                return tree.find(name, role) != nullptr;
+                return ready(tree);
             },
-            patience);
+            patienceMs);
         if (!found) {
             for (const Element &element : tree.elements)
                 qInfo("%*s%d %s", element.depth * 2, "", int(element.role),
@@ -216,7 +216,17 @@ TEST_F(ScreenReaderLive, EditorSidebarAndSetupReadAsAScreenReaderNeedsThem)
     // named by its description; the chips are labels read before the
     // caption.
     const QString described = QStringLiteral("Picture of step: Click Save, 1 hidden areas");
-    ASSERT_TRUE(readUntil(described));
+    const QStringList chips{QStringLiteral("1 step"), QStringLiteral("Files")};
+    ASSERT_TRUE(readUntil([&](const Tree &t) {
+        for (const QString &chip : chips) {
+            if (!t.find(chip, ATSPI_ROLE_LABEL))
+                return false;
+        }
+        return t.find(described) && t.find(QStringLiteral("Click"), ATSPI_ROLE_LABEL)
+            && t.find(QStringLiteral("Caption")) && t.find(QStringLiteral("Setup"), ATSPI_ROLE_LIST_ITEM)
+            && t.find(QStringLiteral("Recordings"), ATSPI_ROLE_HEADING)
+            && t.find(QStringLiteral("Tavelrow"), ATSPI_ROLE_HEADING);
+    }));
     const Element *picture = tree.find(described);
     EXPECT_EQ(picture->role, ATSPI_ROLE_IMAGE);
 
@@ -225,7 +235,7 @@ TEST_F(ScreenReaderLive, EditorSidebarAndSetupReadAsAScreenReaderNeedsThem)
     ASSERT_NE(kind, nullptr);
     ASSERT_NE(caption, nullptr);
     EXPECT_LT(kind - tree.elements.constData(), caption - tree.elements.constData());
-    for (const QString &chip : {QStringLiteral("1 step"), QStringLiteral("Files")})
+    for (const QString &chip : chips)
         EXPECT_NE(tree.find(chip, ATSPI_ROLE_LABEL), nullptr) << qPrintable(chip);
 
     // The sidebar: headings, and rows to choose.
@@ -242,7 +252,12 @@ TEST_F(ScreenReaderLive, EditorSidebarAndSetupReadAsAScreenReaderNeedsThem)
     g_object_unref(action);
 
     // Setup: the picture size box is labelled, each text said once.
-    ASSERT_TRUE(readUntil(QStringLiteral("Never recorded")));
+    ASSERT_TRUE(readUntil([](const Tree &t) {
+        const Element *box = t.findRole(ATSPI_ROLE_COMBO_BOX);
+        return t.find(QStringLiteral("Never recorded")) && box && !labelsOf(box->node).isEmpty()
+            && t.timesNamed(QStringLiteral("Not allowed yet")) + t.timesNamed("Allowed") >= 2
+            && t.timesNamed(QStringLiteral("Keyboard shortcuts, video, sound")) >= 1;
+    }));
     const Element *combo = tree.findRole(ATSPI_ROLE_COMBO_BOX);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(labelsOf(combo->node), QStringList{"Picture size"});

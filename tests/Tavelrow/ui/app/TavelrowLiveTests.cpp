@@ -4,8 +4,6 @@
 #include "LiveProgram.h"
 #include "x11/SyntheticInput.h"
 
-#include <QTest>
-
 namespace tavelrow::live {
 namespace {
 
@@ -18,7 +16,7 @@ TEST_F(TavelrowLive, ASecondLaunchShowsTheFirstOnesWindowAndEnds)
     Program first(home.path());
     ASSERT_TRUE(first.started());
     ProcessWindows windows(first.pid());
-    ASSERT_TRUE(waitUntil([&] { return windows.trayIcon().has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return windows.trayIcon().has_value(); }));
     EXPECT_FALSE(windows.mainWindow());
 
     Program second(home.path());
@@ -26,14 +24,14 @@ TEST_F(TavelrowLive, ASecondLaunchShowsTheFirstOnesWindowAndEnds)
     ASSERT_TRUE(second.ended());
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }));
     const xcb_window_t window = windows.mainWindow()->id;
-    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }, 20000))
+    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }))
         << "the shown window is not the active one";
 
     // Closing the window leaves the program running in the tray.
     windows.close(*windows.mainWindow());
-    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }));
     EXPECT_FALSE(first.ended(1000));
     EXPECT_TRUE(windows.trayIcon());
 
@@ -41,7 +39,7 @@ TEST_F(TavelrowLive, ASecondLaunchShowsTheFirstOnesWindowAndEnds)
     Program third(home.path());
     ASSERT_TRUE(third.started());
     ASSERT_TRUE(third.ended());
-    EXPECT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }));
 
     first.terminate();
     ASSERT_TRUE(first.ended());
@@ -54,7 +52,7 @@ TEST_F(TavelrowLive, WithoutATrayTheWindowOpensAtLaunch)
     Program program(home.path());
     ASSERT_TRUE(program.started());
     ProcessWindows windows(program.pid());
-    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }));
     EXPECT_FALSE(windows.trayIcon());
 }
 
@@ -64,18 +62,18 @@ TEST_F(TavelrowLive, ATrayThatStartsAfterTheProgramTakesInItsIcon)
     Program program(home.path());
     ASSERT_TRUE(program.started());
     ProcessWindows windows(program.pid());
-    QTest::qWait(3000);
-    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    // The window shows once the program found no tray at launch.
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }));
     EXPECT_FALSE(windows.trayIcon());
 
     TrayHost tray;
     ASSERT_TRUE(tray.isRunning());
-    ASSERT_TRUE(waitUntil([&] { return windows.trayIcon().has_value(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return windows.trayIcon().has_value(); }))
         << "the icon did not embed in the tray that came up later";
 
     // With the tray there, closing the window leaves the program in it.
     windows.close(*windows.mainWindow());
-    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !windows.mainWindow(); }));
     EXPECT_FALSE(program.ended(3000));
     EXPECT_TRUE(windows.trayIcon());
 }
@@ -86,9 +84,9 @@ TEST_F(TavelrowLive, WithoutATrayCtrlWWhileNotRecordingEndsTheProgram)
     Program program(home.path());
     ASSERT_TRUE(program.started());
     ProcessWindows windows(program.pid());
-    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return windows.mainWindow().has_value(); }));
     const xcb_window_t window = windows.mainWindow()->id;
-    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == window; }));
 
     testing::SyntheticInput input;
     ASSERT_TRUE(input.isValid());
@@ -99,7 +97,7 @@ TEST_F(TavelrowLive, WithoutATrayCtrlWWhileNotRecordingEndsTheProgram)
 
     // Never a process left running with nothing on screen: here, with
     // nothing recording, it ends, and cleanly.
-    const bool ended = program.ended(20000);
+    const bool ended = program.ended();
     EXPECT_TRUE(ended || windows.mainWindow()) << "running on with no window";
     ASSERT_TRUE(ended);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

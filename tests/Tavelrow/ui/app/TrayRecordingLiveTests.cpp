@@ -30,7 +30,6 @@ namespace {
 using tavelrow::testing::SyntheticInput;
 
 // Generous: the machine may be busy with other builds and tests.
-constexpr int patience = 30000;
 
 // What the tray icon shows, told by its colours: the blue list tile when
 // idle, the red dot with the step count while recording.
@@ -196,14 +195,14 @@ protected:
         ASSERT_TRUE(target->waitShown());
         const QPoint button = target->widget("button").center();
         ASSERT_TRUE(waitUntil([&] { return elements.elementAtPoint(button.x(), button.y()).has_value(); },
-                              patience));
+                              patienceMs));
 
         program = std::make_unique<Program>(home.path());
         ASSERT_TRUE(program->started());
         windows = std::make_unique<ProcessWindows>(program->pid());
         menuItems = std::make_unique<AnnouncedMenuItems>(program->pid());
         ASSERT_TRUE(menuItems->isListening());
-        ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience)) << "no idle icon in the tray";
+        ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs)) << "no idle icon in the tray";
         m_seen.append(look().pixels);
     }
 
@@ -232,7 +231,7 @@ protected:
                 return false;
             fresh = now.pixels;
             return true;
-        }, patience);
+        }, patienceMs);
         if (found)
             m_seen.append(fresh);
         return found;
@@ -244,7 +243,7 @@ protected:
         if (!icon)
             return false;
         input.click(icon->rect.center());
-        return waitUntil([&] { return windows->popupMenu().has_value(); }, patience);
+        return waitUntil([&] { return windows->popupMenu().has_value(); }, patienceMs);
     }
 
     // Clicks the item of the open tray menu whose text starts with `title`:
@@ -268,13 +267,13 @@ protected:
                     return true;
             }
             return false;
-        }, patience);
+        }, patienceMs);
         if (!announced)
             return false;
         if (!waitUntil([&] {
                 const std::optional<QStringList> lines = menuItems->textLines(title);
                 return lines && lines->size() == 1;
-            }, patience))
+            }, patienceMs))
             return false;
         const std::optional<QRect> place = menuItems->place(title);
         const std::optional<ShownWindow> menu = windows->popupMenu();
@@ -301,7 +300,7 @@ protected:
                 const auto focused = elements.focusedElement();
                 return focused && focused->info.name == "Name";
             },
-            patience));
+            patienceMs));
         for (const char *key : {"AC01", "AD02", "AC04"})
             input.tap(input.keycodeNamed(key));
         ASSERT_TRUE(waitForNewRecordingIcon()) << "no typing step";
@@ -317,7 +316,9 @@ protected:
     SyntheticInput input;
     DesktopEntries entries{{}, "C"};
     X11WindowLookup lookup{entries};
-    AXReader elements{lookup};
+    // The test's own reads, to wait for the focus: given all the time a
+    // busy machine needs.
+    AXReader elements{lookup, patienceMs};
     std::unique_ptr<TargetProcess> target;
     std::unique_ptr<Program> program;
     std::unique_ptr<ProcessWindows> windows;
@@ -340,8 +341,8 @@ TEST_F(TrayRecording, StartedAndStoppedFromTheTrayHoldsExactlyTheClicksAndTyping
     ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
     ASSERT_TRUE(chooseFromMenu("Stop Recording"));
     // Stopped with steps: the recording is saved and opens in the window.
-    ASSERT_TRUE(waitUntil([&] { return windows->mainWindow().has_value(); }, patience));
-    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+    ASSERT_TRUE(waitUntil([&] { return windows->mainWindow().has_value(); }, patienceMs));
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs));
 
     const std::optional<Recording> saved = onlyRecording();
     ASSERT_TRUE(saved);
@@ -386,7 +387,7 @@ TEST_F(TrayRecording, KeysPressedInTheTrayMenuMakeNoStep)
         ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
         for (xcb_keycode_t key : keys)
             input.tap(key);
-        ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patience))
+        ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patienceMs))
             << "the menu did not close";
         // The next click on the icon must not make a double click.
         QTest::qWait(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
@@ -395,7 +396,7 @@ TEST_F(TrayRecording, KeysPressedInTheTrayMenuMakeNoStep)
     ASSERT_NO_FATAL_FAILURE(clickAndTypeIntoName());
 
     input.tapWithCtrlAltSuper(shortcut);
-    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs));
     const std::optional<Recording> saved = onlyRecording();
     ASSERT_TRUE(saved);
     const struct {
@@ -429,7 +430,7 @@ TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)
     clickForStep("checkbox");
 
     program->terminate();
-    ASSERT_TRUE(program->ended(patience));
+    ASSERT_TRUE(program->ended(patienceMs));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
 
@@ -452,7 +453,7 @@ TEST_F(TrayRecording, KilledWhileClickingSteadilyKeepsEveryStepOlderThanTwoSecon
     input.tapWithCtrlAltSuper(input.keycode(Shortcut::standard().keyCode));
     ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
     std::optional<Recording> started;
-    ASSERT_TRUE(waitUntil([&] { return (started = onlyRecording()).has_value(); }, patience))
+    ASSERT_TRUE(waitUntil([&] { return (started = onlyRecording()).has_value(); }, patienceMs))
         << "no recording on disk after the start";
     const RecordingStore store(dataFolder() + "/Recordings");
     const QString images = store.imagesPath(started->id);
@@ -493,10 +494,10 @@ TEST_F(TrayRecording, KilledWhileClickingSteadilyKeepsEveryStepOlderThanTwoSecon
             lookForPictures();
             return arrived.size() > before;
         },
-        patience));
+        patienceMs));
     program->kill();
     const qint64 killed = clock.elapsed();
-    ASSERT_TRUE(program->ended(patience));
+    ASSERT_TRUE(program->ended(patienceMs));
     lookForPictures();
 
     const std::optional<Recording> saved = onlyRecording();
@@ -530,11 +531,11 @@ TEST_F(TrayRecording, KilledWhileClickingSteadilyKeepsEveryStepOlderThanTwoSecon
             left.sort();
             return left == expected;
         },
-        patience))
+        patienceMs))
         << "pictures no step names are still there";
     EXPECT_EQ(onlyRecording(), saved);
     relaunched.terminate();
-    EXPECT_TRUE(relaunched.ended(patience));
+    EXPECT_TRUE(relaunched.ended(patienceMs));
 }
 
 } // namespace

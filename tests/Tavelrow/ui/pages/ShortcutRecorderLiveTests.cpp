@@ -6,6 +6,7 @@
 #include "Tavelrow/engine/Hotkeys.h"
 #include "Tavelrow/ui/pages/ShortcutRecorder.h"
 #include "platform/GlobalKeyGrab.h"
+#include "support/LiveSession.h"
 #include "x11/SyntheticInput.h"
 
 #include <QPushButton>
@@ -18,7 +19,7 @@ using namespace tavelrow::testing;
 namespace {
 
 constexpr quint32 keyK = 40;
-constexpr int patience = 5000; // ms; bounds every wait for something to happen
+constexpr int patience = tavelrow::live::patienceMs;
 
 class ShortcutRecorderLive : public AppModelTest {
 protected:
