@@ -206,9 +206,13 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         if (!m_mouse)
             return;
         const std::optional<MouseDown::Button> button = buttonFor(element.detail);
+        // A popup of ours (an open menu) grabs the keyboard and the pointer
+        // alike: a press outside it only closes it, and the program under
+        // the pointer gets nothing.
         if (button)
             reportButton(*button, element.time, element.position, element.state,
-                         windowPathAtIsOwn(element.position), m_mapped.mark());
+                         m_ownKeyboardGrab || windowPathAtIsOwn(element.position),
+                         m_mapped.mark());
         return;
     }
     case Kind::windowMapped:
