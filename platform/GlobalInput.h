@@ -2,6 +2,7 @@
 
 #include "platform/portable/ClickCounter.h"
 
+#include <QList>
 #include <QPoint>
 #include <QtGlobal>
 #include <functional>
@@ -18,6 +19,9 @@ struct MouseDown {
     QPoint position; // pointer position in screen pixels, origin top left
     quint32 modifiers = 0; // InputModifier bits held at the press
     bool inOwnWindow = false; // the press went to a window of this process
+    // Where the press stands among the windows the display maps, for
+    // GlobalInput::windowsMappedSince; 0 when that is not known.
+    quint64 mark = 0;
 
     friend bool operator==(const MouseDown &, const MouseDown &) = default;
 };
@@ -50,6 +54,15 @@ public:
     // Hands over, before it returns, every watched press the display made
     // before this call and that is still on its way.
     virtual void catchUp() {}
+    // The windows (X window ids) the display mapped after the press with
+    // this mark, up to this call, oldest first. Presses the display made
+    // before the call are taken in, but handed over only later, in their
+    // turn. Empty for mark 0 and where that cannot be told.
+    virtual QList<quint32> windowsMappedSince(quint64 mark)
+    {
+        (void)mark;
+        return {};
+    }
 };
 
 // Where presses on an X display are read from: the RECORD extension where

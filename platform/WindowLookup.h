@@ -2,6 +2,8 @@
 
 #include "platform/WindowHit.h"
 
+#include <QList>
+
 #include <optional>
 
 namespace tavelrow {
@@ -15,6 +17,12 @@ public:
     // skipping desktop backgrounds, nearly transparent windows and windows
     // above the highest layer. Absent when there is none.
     virtual std::optional<WindowHit> windowUnderPoint(double x, double y) = 0;
+
+    // The same as it was before the windows in `leftOut` (X window ids, of
+    // top-levels or of the applications' windows inside them) were mapped:
+    // those are passed over.
+    virtual std::optional<WindowHit> windowUnderPointWithout(double x, double y,
+                                                             const QList<quint32> &leftOut) = 0;
 
     // True when the front-most window at the point belongs to this process,
     // so a click there is one of our own.

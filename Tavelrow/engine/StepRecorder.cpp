@@ -118,10 +118,33 @@ void StepRecorder::mousePressed(const MouseDown &down)
         ? StepKind::rightClick
         : StepKind::click;
     // X gives the pointer position with the origin at the top left already.
-    handleClick(kind, down.clickCount, down.position.x(), down.position.y(), down.inOwnWindow);
+    handleClick(kind, down.clickCount, down.position.x(), down.position.y(), down.inOwnWindow,
+                down.mark);
 }
 
-void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow)
+// The recorder may get to a press well after it was made, when the pressed
+// program has already opened a popup over the point. Windows the display
+// mapped after the press are left out; one mapped while the screen is
+// being looked at shows up when the mappings are asked for again.
+std::optional<WindowHit> StepRecorder::windowAtPress(double x, double y, quint64 mark)
+{
+    QList<quint32> later = m_services.input.windowsMappedSince(mark);
+    constexpr int maxLooks = 3;
+    for (int look = 1;; ++look) {
+        const std::optional<WindowHit> window = later.isEmpty()
+            ? m_services.windows.windowUnderPoint(x, y)
+            : m_services.windows.windowUnderPointWithout(x, y, later);
+        if (mark == 0 || look == maxLooks)
+            return window;
+        const QList<quint32> now = m_services.input.windowsMappedSince(mark);
+        if (now.size() == later.size())
+            return window;
+        later = now;
+    }
+}
+
+void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow,
+                               quint64 mark)
 {
     if (!m_watchingMouse)
         return;
@@ -149,7 +172,7 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
         return;
     }
 
-    const std::optional<WindowHit> window = m_services.windows.windowUnderPoint(x, y);
+    const std::optional<WindowHit> window = windowAtPress(x, y, mark);
     // The picture first: reading the control can take a while, and the
     // picture is encoded meanwhile. A window of our own is never pictured.
     QFuture<std::optional<CapturedStill>> picture;

@@ -29,7 +29,8 @@ class WindowLookup;
 //
 // What lies under a click (window, control, application) is read when the
 // press arrives, and its picture is taken then too: menus close and dialogs
-// go right after a click. Pictures of several clicks are encoded side by
+// go right after a click. Windows mapped after the press (a popup the press
+// opened) are left out of that read: they were not what was pressed. Pictures of several clicks are encoded side by
 // side, but the steps are handed on by jobs that run one at a time in press
 // order, each waiting for its own picture, so results reach the callbacks
 // in the order of the user's actions.
@@ -91,7 +92,9 @@ private:
 
     void mousePressed(const MouseDown &down);
     void keyPressed(const KeyDown &down);
-    void handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow);
+    void handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow,
+                     quint64 mark);
+    std::optional<WindowHit> windowAtPress(double x, double y, quint64 mark);
     void handleKey(bool isShortcut, bool inOwnWindow);
     void runClickJob(const Click &click, JobChain::Done done);
     void confirmTyping(const Step &step, const ElementHit &field, quint64 since, QDeadlineTimer deadline,

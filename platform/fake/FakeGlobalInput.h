@@ -2,6 +2,7 @@
 
 #include "platform/GlobalInput.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tavelrow {
@@ -12,6 +13,11 @@ class FakeGlobalInput final : public GlobalInput {
 public:
     bool refuseMouse = false;
     bool refuseKeys = false;
+    // What windowsMappedSince answers for any mark but 0, one list per call
+    // (the last one again once they run out), as the display maps windows
+    // while the recorder looks; the marks asked about, in order.
+    std::vector<QList<quint32>> mappedSinceMark;
+    std::vector<quint64> marksAsked;
 
     bool watchMouse(MouseHandler handler) override
     {
@@ -54,6 +60,15 @@ public:
         waiting.swap(m_onItsWay);
         for (const MouseDown &down : waiting)
             press(down);
+    }
+
+    QList<quint32> windowsMappedSince(quint64 mark) override
+    {
+        marksAsked.push_back(mark);
+        if (mark == 0 || mappedSinceMark.empty())
+            return {};
+        const size_t call = std::min(marksAsked.size(), mappedSinceMark.size());
+        return mappedSinceMark[call - 1];
     }
 
     void press(const KeyDown &down)

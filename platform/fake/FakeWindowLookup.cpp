@@ -4,9 +4,16 @@ namespace tavelrow {
 
 std::optional<WindowHit> FakeWindowLookup::windowUnderPoint(double x, double y)
 {
+    return windowUnderPointWithout(x, y, {});
+}
+
+std::optional<WindowHit> FakeWindowLookup::windowUnderPointWithout(double x, double y,
+                                                                   const QList<quint32> &leftOut)
+{
     ++lookups;
     for (const WindowHit &w : windows) {
-        if (w.bounds.contains(x, y) && w.pid != ownPid && w.layer <= WindowLayer::highest)
+        if (w.bounds.contains(x, y) && w.pid != ownPid && w.layer <= WindowLayer::highest
+            && !leftOut.contains(w.id))
             return w;
     }
     return std::nullopt;

@@ -16,6 +16,9 @@ public:
     int lookups = 0;
 
     std::optional<WindowHit> windowUnderPoint(double x, double y) override;
+    // Leaves out the windows whose id is in `leftOut`.
+    std::optional<WindowHit> windowUnderPointWithout(double x, double y,
+                                                     const QList<quint32> &leftOut) override;
     bool isOwnWindowAt(double x, double y) override;
     std::optional<WindowHit> activeWindow() override { return active; }
 };

@@ -32,6 +32,7 @@ bool KeyboardGrabHolder::take(const RecordedInput &element)
         break;
     case RecordedInput::Kind::keyPress:
     case RecordedInput::Kind::buttonPress:
+    case RecordedInput::Kind::windowMapped:
     case RecordedInput::Kind::marker:
         break;
     }

@@ -140,6 +140,7 @@ void X11InputReader::selectRecorded(bool watching)
     // nothing was recorded counts as nobody's.
     m_grabs.reset();
     m_ownKeyboardGrab = false;
+    m_mapped.clear();
     if (m_record->start())
         return;
     delete m_recordNotifier;
@@ -166,6 +167,14 @@ void X11InputReader::catchUp()
     // The reply comes after every event the server sent before it.
     reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     readEvents();
+}
+
+QList<quint32> X11InputReader::mappedSince(quint64 mark)
+{
+    if (!m_record || mark == 0)
+        return {};
+    readRecordedUpToNow();
+    return m_mapped.since(mark);
 }
 
 void X11InputReader::readEvents()
@@ -197,11 +206,18 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         if (!m_mouse)
             return;
         const std::optional<MouseDown::Button> button = buttonFor(element.detail);
+        // A popup of ours (an open menu) grabs the keyboard and the pointer
+        // alike: a press outside it only closes it, and the program under
+        // the pointer gets nothing.
         if (button)
             reportButton(*button, element.time, element.position, element.state,
-                         windowPathAtIsOwn(element.position));
+                         m_ownKeyboardGrab || windowPathAtIsOwn(element.position),
+                         m_mapped.mark());
         return;
     }
+    case Kind::windowMapped:
+        m_mapped.mapped(element.window);
+        return;
     case Kind::keyPress:
         keyPressed(xcb_keycode_t(element.detail), element.state);
         return;
@@ -277,11 +293,11 @@ void X11InputReader::rawButtonPressed(quint32 physicalButton, quint32 time)
     if (!pointer)
         return;
     reportButton(*button, time, QPoint(pointer->root_x, pointer->root_y), m_modifierState,
-                 pointerPathIsOwn(pointer->child));
+                 pointerPathIsOwn(pointer->child), 0);
 }
 
 void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint position,
-                                  quint16 modifierMask, bool inOwnWindow)
+                                  quint16 modifierMask, bool inOwnWindow, quint64 mark)
 {
     MouseDown down;
     down.button = button;
@@ -289,6 +305,7 @@ void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint
     down.clickCount = m_clicks.press(button == MouseDown::Button::Left ? 1 : 3, time, position);
     down.modifiers = m_keymap.modifiersFromMask(modifierMask & 0xff);
     down.inOwnWindow = inOwnWindow;
+    down.mark = mark;
     if (onMouse)
         onMouse(down, m_generation);
 }

@@ -38,7 +38,8 @@ X11WindowLookup::X11WindowLookup(const DesktopEntries &entries)
 
 X11WindowLookup::~X11WindowLookup() = default;
 
-std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
+std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own,
+                                                    const QList<quint32> &leftOut)
 {
     if (!m_connection->isValid())
         return std::nullopt;
@@ -46,9 +47,11 @@ std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
     x11::X11WindowStack stack(*m_connection);
     const qint32 self = qint32(QCoreApplication::applicationPid());
     for (const x11::TopLevel &t : stack.topToBottom()) {
-        if (!t.bounds.contains(x, y))
+        if (!t.bounds.contains(x, y) || leftOut.contains(t.window))
             continue;
         const x11::TopLevelDetails d = stack.describe(t);
+        if (leftOut.contains(d.client))
+            continue;
         if (!d.pid || d.isDesktop || d.layer > WindowLayer::highest)
             continue;
         if (d.opacity && *d.opacity <= lowestOpacity)
@@ -63,6 +66,12 @@ std::optional<WindowHit> X11WindowLookup::frontMost(double x, double y, Own own)
 std::optional<WindowHit> X11WindowLookup::windowUnderPoint(double x, double y)
 {
     return frontMost(x, y, Own::skip);
+}
+
+std::optional<WindowHit> X11WindowLookup::windowUnderPointWithout(double x, double y,
+                                                                  const QList<quint32> &leftOut)
+{
+    return frontMost(x, y, Own::skip, leftOut);
 }
 
 bool X11WindowLookup::isOwnWindowAt(double x, double y)

@@ -22,12 +22,15 @@ public:
     ~X11WindowLookup() override;
 
     std::optional<WindowHit> windowUnderPoint(double x, double y) override;
+    std::optional<WindowHit> windowUnderPointWithout(double x, double y,
+                                                     const QList<quint32> &leftOut) override;
     bool isOwnWindowAt(double x, double y) override;
     std::optional<WindowHit> activeWindow() override;
 
 private:
     enum class Own { skip, keep };
-    std::optional<WindowHit> frontMost(double x, double y, Own own);
+    std::optional<WindowHit> frontMost(double x, double y, Own own,
+                                       const QList<quint32> &leftOut = {});
 
     const DesktopEntries &m_entries;
     std::unique_ptr<x11::X11Connection> m_connection;

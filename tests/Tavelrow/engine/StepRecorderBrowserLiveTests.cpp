@@ -32,7 +32,9 @@ const QMap<QString, QPoint> places = {
 
 // One thing the user does.
 struct Act {
-    enum Kind { click, rightClick, type, tab, escape, chooseOption } kind;
+    // rightClickReadLate: a right-click this program gets to only once the
+    // menu it opened is on the screen.
+    enum Kind { click, rightClick, rightClickReadLate, type, tab, escape, chooseOption } kind;
     const char *what = ""; // a place for clicks, an option for chooseOption
     // Keys typed as fast as the display takes them, with no pause after
     // them: the browser may have moved the focus on before this program
@@ -84,6 +86,12 @@ const Case cases[] = {
     {"a right-click that opens the context menu",
      {{Act::rightClick, "button"}, {Act::escape}},
      {"Right-click the Sign in button in %1"}},
+    // The same with this program busy until the menu is open. Firefox opens
+    // its menu beside the point, not over it.
+    {"a right-click read once its context menu is open",
+     {{Act::rightClickReadLate, "button"}, {Act::escape}},
+     {"Right-click the Sign in button in %1"},
+     Browser::chromium},
     {"an option of a select list",
      {{Act::click, "select"}, {Act::chooseOption, "Sweden"}},
      {"Click the Country pop-up menu in %1", "Choose “Sweden” from the menu in %1"}},
@@ -191,6 +199,22 @@ protected:
             browser->resume();
             // A person reads the menu before closing it.
             ASSERT_TRUE(waitUntil(menuOpen));
+            break;
+        }
+        case Act::rightClickReadLate: {
+            lastPress = at(a.what);
+            const size_t before = clickSteps();
+            keys.moveTo(lastPress);
+            keys.buttonDown(3);
+            // The press waits for this thread while the menu opens.
+            QDeadlineTimer patience(10000);
+            while (!popupBeside(lastPress) && !patience.hasExpired())
+                QThread::msleep(5);
+            const bool opened = popupBeside(lastPress);
+            const bool arrived = opened && waitUntil([&] { return clickSteps() > before; });
+            keys.buttonUp(3);
+            ASSERT_TRUE(opened);
+            ASSERT_TRUE(arrived);
             break;
         }
         case Act::escape:

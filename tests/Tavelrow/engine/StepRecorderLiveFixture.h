@@ -43,6 +43,14 @@ public:
             std::exchange(afterNextLookup, {})();
         return hit;
     }
+    std::optional<WindowHit> windowUnderPointWithout(double x, double y,
+                                                     const QList<quint32> &leftOut) override
+    {
+        const std::optional<WindowHit> hit = m_windows.windowUnderPointWithout(x, y, leftOut);
+        if (afterNextLookup)
+            std::exchange(afterNextLookup, {})();
+        return hit;
+    }
     bool isOwnWindowAt(double x, double y) override { return m_windows.isOwnWindowAt(x, y); }
     std::optional<WindowHit> activeWindow() override { return m_windows.activeWindow(); }
 

@@ -268,6 +268,54 @@ TEST_F(StepRecorderTest, TheControlIsReadInTheWindowThatWasPictured)
               Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
 }
 
+// A press read late, when the pressed program has already mapped a popup
+// over the point (a combo box's list, a context menu): the window and the
+// control are those that were there at the press.
+TEST_F(StepRecorderTest, WindowsMappedAfterThePressAreLeftOut)
+{
+    WindowHit popup;
+    popup.id = 0x400100;
+    popup.pid = editorPid;
+    popup.bounds = {50, 150, 200, 200};
+    popup.layer = WindowLayer::popup;
+    const WindowHit editor = windows.windows[1];
+    windows.windows.prepend(popup);
+    struct Case {
+        const char *name;
+        quint64 mark;
+        // What the display says was mapped since the press, at each ask.
+        std::vector<QList<quint32>> mapped;
+        WindowHit pressed;
+        int lookups;
+    };
+    const Case cases[] = {
+        {"mapped before the press is read", 7, {{popup.id}}, editor, 1},
+        {"mapped while the screen is looked at", 7, {{}, {popup.id}}, editor, 2},
+        {"another window mapped after the press", 7, {{0x400200}}, popup, 1},
+        {"nothing mapped since", 7, {{}}, popup, 1},
+        {"place of the press unknown", 0, {{popup.id}}, popup, 1},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        capture.requests.clear();
+        elements.readInWindows.clear();
+        windows.lookups = 0;
+        input.marksAsked.clear();
+        input.mappedSinceMark = c.mapped;
+        input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, c.mark});
+        ASSERT_TRUE(waitFor(1));
+        ASSERT_EQ(capture.requests.size(), 1);
+        EXPECT_EQ(capture.requests[0].window, c.pressed);
+        ASSERT_EQ(elements.readInWindows.size(), 1u);
+        EXPECT_EQ(elements.readInWindows[0], c.pressed);
+        EXPECT_EQ(windows.lookups, c.lookups);
+        for (const quint64 asked : input.marksAsked)
+            EXPECT_EQ(asked, c.mark);
+    }
+}
+
 TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
 {
     using B = MouseDown::Button;

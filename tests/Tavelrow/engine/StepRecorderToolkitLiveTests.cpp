@@ -26,6 +26,9 @@ enum class Action {
     chooseItem,   // click an entry of the open menu
     type,         // click the field, then type a few letters
     openPopup,    // click a widget that opens a popup over itself, then Escape
+    // The same, with this program busy until the popup is on the screen:
+    // it gets to the press only then.
+    openPopupReadLate,
 };
 
 struct Case {
@@ -54,6 +57,11 @@ const Case cases[] = {
     {Action::click, "spin", "Click the Copies field in %1", "Click the Copies field in %1"},
     {Action::click, "spin.up", "Click the Copies field in %1", "Click the Copies field in %1"},
     {Action::click, "tab.Advanced", "Click the Advanced tab in %1", "Click the Advanced tab in %1"},
+    // A popup that is open by the time this program gets to the press is
+    // not what was pressed. (Away from the other combo box row, whose press
+    // at the same place would make this one a double click.)
+    {Action::openPopupReadLate, "combo", "Click the Red pop-up menu in %1",
+     "Click the Red pop-up menu in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
     {Action::chooseItem, "New", "Choose File > New in %1", "Choose File > New in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
@@ -160,6 +168,24 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             hookedWindows.afterNextLookup = {};
             target->resume();
             ASSERT_TRUE(waitUntil(popupOpen));
+            keys.tap(keys.keycodeNamed("ESC"));
+            ASSERT_TRUE(waitUntil([&] { return !popupOpen(); }));
+            break;
+        }
+        case Action::openPopupReadLate: {
+            const QPoint p = target->widget(c.widget).center();
+            const auto popupOpen = [&] {
+                const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+                return w && w->layer != WindowLayer::normal;
+            };
+            keys.click(p);
+            // The press waits for this thread while the target opens its
+            // popup over the point.
+            QDeadlineTimer patience(10000);
+            while (!popupOpen() && !patience.hasExpired())
+                QThread::msleep(5);
+            ASSERT_TRUE(popupOpen());
+            ASSERT_TRUE(waitForDeliveries(++total));
             keys.tap(keys.keycodeNamed("ESC"));
             ASSERT_TRUE(waitUntil([&] { return !popupOpen(); }));
             break;

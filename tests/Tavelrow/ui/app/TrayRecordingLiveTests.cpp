@@ -422,6 +422,32 @@ TEST_F(TrayRecording, KeysPressedInTheTrayMenuMakeNoStep)
     }
 }
 
+// The open tray menu holds the pointer: a click outside it only closes it,
+// and the program under the pointer gets nothing, so no step.
+TEST_F(TrayRecording, AClickThatOnlyClosesTheTrayMenuMakesNoStep)
+{
+    const xcb_keycode_t shortcut = input.keycode(Shortcut::standard().keyCode);
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
+    clickForStep("button");
+
+    ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
+    input.click(target->widget("checkbox").center());
+    ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patience))
+        << "the menu did not close";
+    EXPECT_FALSE(target->waitEvent("toggled", 1000)) << "the click reached the target";
+    clickForStep("nameField");
+
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+    const std::optional<Recording> saved = onlyRecording();
+    ASSERT_TRUE(saved);
+    QStringList names;
+    for (const Step &step : saved->steps)
+        names << (step.element ? step.element->name.value_or("-") : "?");
+    EXPECT_EQ(names, (QStringList{"Save", "Name"}));
+}
+
 TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)
 {
     input.tapWithCtrlAltSuper(input.keycode(Shortcut::standard().keyCode));
