@@ -13,11 +13,12 @@ namespace tavelrow::Imaging {
 
 namespace {
 
-// Qt refuses to decode pictures above 256 MB by default; the largest picture
-// the program reads is bigger. Raised once, the first time anything is
+// The general reader refuses to allocate more than this for one picture.
+// The largest picture the program reads fits, even where a format decodes
+// to 64 bits a pixel; raised once, if ever, the first time anything is
 // decoded. The sides are checked before this limit matters, where the file
 // tells them.
-constexpr int readerAllocationLimitMB = int((largestPictureBytes >> 20) + 1);
+constexpr int readerAllocationLimitMB = int(((mostPicturePixels * 8) >> 20) + 1);
 // Picture files larger than this are not read at all.
 constexpr qint64 largestFileBytes = qint64(1) << 30;
 
@@ -57,10 +58,21 @@ std::optional<QByteArray> pngData(const QImage &image)
     return PngEncoder::encode(image);
 }
 
+std::optional<QSize> statedSize(const QByteArray &data)
+{
+    const std::optional<QSize> sides = PngDecoder::statedSize(data);
+    if (!sides || !isReadableSize(sides->width(), sides->height()))
+        return std::nullopt;
+    return sides;
+}
+
 std::optional<QImage> imageFromData(const QByteArray &data)
 {
-    // Our own pictures take the short road; anything else goes through the
-    // general reader.
+    // Our own pictures take the short road; other PNGs only once our reader
+    // has found nothing in them that a general reader would take at its
+    // word; anything else goes through the general reader.
+    if (PngDecoder::isPng(data) && !PngDecoder::admits(data, largestPicture))
+        return std::nullopt;
     if (PngDecoder::handles(data))
         return PngDecoder::decode(data, largestPicture);
     QBuffer buffer;

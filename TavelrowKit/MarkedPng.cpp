@@ -70,7 +70,7 @@ bool paintBand(uchar *rgb, qsizetype stride, int width, int height, int top, int
 
 std::optional<Result> encode(QByteArrayView file, const std::optional<NormPoint> &click,
                              const QList<Redaction> &redactions, const MarkStyle &style,
-                             QSize largest)
+                             PictureLimit largest)
 {
     PngDecoder::RowReader reader(file, largest);
     if (!reader.isValid())

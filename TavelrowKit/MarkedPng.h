@@ -2,6 +2,7 @@
 
 #include "TavelrowKit/Geometry.h"
 #include "TavelrowKit/MarkStyle.h"
+#include "TavelrowKit/PictureLimit.h"
 #include "TavelrowKit/Redaction.h"
 
 #include <QByteArray>
@@ -23,12 +24,12 @@ struct Result {
 };
 
 // Absent when the file is not one it reads a band at a time (not an opaque
-// 8-bit RGB PNG, or a picture wider or taller than `largest`): decode it
-// whole instead (which refuses a picture that large as well). A broken file, or a box that cannot
+// 8-bit RGB PNG, or a picture beyond `largest`): decode it whole instead
+// (which refuses a picture that large as well). A broken file, or a box that cannot
 // be placed, gives a result without a picture, as the whole-picture rule does.
 std::optional<Result> encode(QByteArrayView file, const std::optional<NormPoint> &click,
                              const QList<Redaction> &redactions, const MarkStyle &style,
-                             QSize largest);
+                             PictureLimit largest);
 
 // The memory one `encode` of a picture that wide holds while it works,
 // beyond the file and its result.

@@ -60,15 +60,6 @@ std::optional<Header> plainHeader(QByteArrayView data)
     return std::nullopt;
 }
 
-// Whether the picture's sides are within `largest`. Only the sides are
-// compared: a header may claim up to 2^31 - 1 on each side, and their
-// product in bytes does not fit in 64 bits.
-bool withinLimits(const Header &header, QSize largest)
-{
-    return largest.width() > 0 && largest.height() > 0 && header.width <= quint32(largest.width())
-        && header.height <= quint32(largest.height());
-}
-
 // One file read row by row with libpng's own calls, so that its options
 // can be set. libpng leaves by a long jump on errors: nothing in the
 // functions that set a jump point has a destructor to skip.
@@ -156,15 +147,54 @@ struct Reading {
 
 } // namespace
 
+bool isPng(QByteArrayView data)
+{
+    return data.size() >= 8 && std::memcmp(data.data(), signature, 8) == 0;
+}
+
+std::optional<QSize> statedSize(QByteArrayView data)
+{
+    if (data.size() < 24 || !isPng(data) || std::memcmp(data.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const quint32 width = be32(data.data() + 16);
+    const quint32 height = be32(data.data() + 20);
+    if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff)
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+bool admits(QByteArrayView data, PictureLimit largest)
+{
+    const std::optional<QSize> sides = statedSize(data);
+    if (!sides || !largest.admits(sides->width(), sides->height()))
+        return false;
+    // Every chunk is a 4-byte length, a 4-byte type, the data and a 4-byte
+    // CRC. What follows the end chunk is no part of the picture.
+    qsizetype at = 8;
+    while (at < data.size()) {
+        if (data.size() - at < 12)
+            return false;
+        const quint32 length = be32(data.data() + at);
+        if (length > 0x7fffffff || qint64(length) > qint64(data.size() - at - 12))
+            return false;
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    // A file without its end chunk is for the readers to judge, as one cut
+    // short at a chunk's end.
+    return true;
+}
+
 bool handles(QByteArrayView data)
 {
     return plainHeader(data).has_value();
 }
 
-std::optional<QImage> decode(QByteArrayView data, QSize largest)
+std::optional<QImage> decode(QByteArrayView data, PictureLimit largest)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || !withinLimits(*header, largest))
+    if (!header || !admits(data, largest))
         return std::nullopt;
     Reading reading(data);
     if (!reading.start(*header, Reading::Rows::image32))
@@ -191,10 +221,10 @@ struct RowReader::Impl {
     bool failed = false;
 };
 
-RowReader::RowReader(QByteArrayView data, QSize largest)
+RowReader::RowReader(QByteArrayView data, PictureLimit largest)
 {
     const std::optional<Header> header = plainHeader(data);
-    if (!header || header->alpha || !withinLimits(*header, largest))
+    if (!header || header->alpha || !admits(data, largest))
         return;
     auto impl = std::make_unique<Impl>(data);
     impl->width = int(header->width);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TavelrowKit/PictureLimit.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
@@ -11,6 +13,19 @@
 // no colour management chunks), straight into a picture's own memory.
 namespace tavelrow::PngDecoder {
 
+// Whether the bytes start as a PNG file does.
+bool isPng(QByteArrayView data);
+
+// The sides a PNG file's header states; absent for other bytes. Only the
+// first 24 bytes are looked at, so a file's head is enough.
+std::optional<QSize> statedSize(QByteArrayView data);
+
+// Whether a PNG file of any kind may be read at all: its header states a
+// picture within `largest`, and no chunk up to its end claims more bytes
+// than the file holds. General readers allocate what a chunk claims before
+// they find the file too short, so a file that fails this goes to none.
+bool admits(QByteArrayView data, PictureLimit largest);
+
 // Whether `decode` reads these bytes itself. Other PNGs (palettes, grey,
 // 16 bits, transparency keys, gamma or colour profiles) and other formats
 // are for a general reader, which knows every detail of them.
@@ -18,19 +33,20 @@ bool handles(QByteArrayView data);
 
 // RGB files give Format_RGB32, RGBA files Format_ARGB32. Absent when the
 // bytes are not one it handles, are broken, or describe a picture wider or
-// taller than `largest`; those are refused before any pixel memory is taken.
+// taller than `largest` or with more pixels, or not admitted (see `admits`);
+// those are refused before any pixel memory is taken.
 // Only the chunks' CRCs are checked, not the checksum of the inflated rows
 // (see PngDecoder.cpp).
-std::optional<QImage> decode(QByteArrayView data, QSize largest);
+std::optional<QImage> decode(QByteArrayView data, PictureLimit largest);
 
 // Reads an opaque file of the kind `decode` reads (8-bit RGB) a band of rows
 // at a time, so the picture is never held whole. The bytes must outlive
 // the reader.
 class RowReader {
 public:
-    // Not valid for other files, or for pictures wider or taller than
-    // `largest`. Checks what `decode` checks.
-    RowReader(QByteArrayView data, QSize largest);
+    // Not valid for other files, or for pictures beyond `largest`. Checks
+    // what `decode` checks.
+    RowReader(QByteArrayView data, PictureLimit largest);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;

@@ -325,11 +325,25 @@ std::optional<QImage> RecordingStore::loadImage(const QString &name, const QUuid
 
 std::optional<QByteArray> RecordingStore::loadImageFile(const QString &name, const QUuid &id) const
 {
+    const auto path = readableImagePath(name, id);
+    return path ? Imaging::fileData(*path) : std::nullopt;
+}
+
+std::optional<QSize> RecordingStore::statedImageSize(const QString &name, const QUuid &id) const
+{
+    const auto path = readableImagePath(name, id);
+    // The header chunk ends 33 bytes into a PNG file.
+    const std::optional<QByteArray> head = path ? RegularFile::head(*path, 33) : std::nullopt;
+    return head ? Imaging::statedSize(*head) : std::nullopt;
+}
+
+std::optional<QString> RecordingStore::readableImagePath(const QString &name, const QUuid &id) const
+{
     const auto path = imagePath(name, id);
     if (!path || !isRealFolder(folderPath(id)) || !isRealFolder(imagesPath(id))
         || entryType(*path) != S_IFREG)
         return std::nullopt;
-    return Imaging::fileData(*path);
+    return path;
 }
 
 int RecordingStore::openImagesFolder(const QUuid &id) const

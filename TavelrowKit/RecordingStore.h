@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -73,6 +74,9 @@ public:
     std::optional<QImage> loadImage(const QString &name, const QUuid &id) const;
     // The same picture's file as it is stored, not decoded.
     std::optional<QByteArray> loadImageFile(const QString &name, const QUuid &id) const;
+    // The sides the picture's file states in its header, read without the
+    // rest of the file; absent when it states none the program reads.
+    std::optional<QSize> statedImageSize(const QString &name, const QUuid &id) const;
 
     // Removes the named pictures, skipping unsafe names and anything that is
     // not a regular file; failures are ignored.
@@ -105,6 +109,8 @@ public:
 private:
     // The images folder of a recording as an open descriptor, or -1.
     int openImagesFolder(const QUuid &id) const;
+    // The picture's path when it is a regular file in real folders.
+    std::optional<QString> readableImagePath(const QString &name, const QUuid &id) const;
     QString m_root;
     qint64 m_maxFileBytes;
 };

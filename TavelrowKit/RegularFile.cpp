@@ -32,14 +32,42 @@ private:
     int m_fd;
 };
 
+int openForReading(const QString &path)
+{
+    // Without O_NONBLOCK, opening a named pipe waits for a writer; with it the
+    // open returns at once and the type check of the callers turns the pipe
+    // away.
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
 } // namespace
+
+std::optional<QByteArray> head(const QString &path, qsizetype bytes)
+{
+    const Descriptor file(openForReading(path));
+    struct stat info {};
+    if (file.get() < 0 || bytes < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    QByteArray result(bytes, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < bytes) {
+        const ssize_t got =
+            ::read(file.get(), result.data() + size, static_cast<size_t>(bytes - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        size += got;
+    }
+    result.truncate(size);
+    return result;
+}
 
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes)
 {
-    // Without O_NONBLOCK, opening a named pipe waits for a writer; with it the
-    // open returns at once and the type check below turns the pipe away.
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const Descriptor file(openForReading(path));
     if (file.get() < 0)
         return std::nullopt;
     struct stat info {};

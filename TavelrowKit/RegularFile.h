@@ -15,4 +15,8 @@ namespace tavelrow::RegularFile {
 // or longer than maxBytes. Never reads more than maxBytes + 1 bytes.
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes);
 
+// The first `bytes` bytes of the file, or all of a shorter one; absent when
+// it is missing, unreadable or not a regular file.
+std::optional<QByteArray> head(const QString &path, qsizetype bytes);
+
 } // namespace tavelrow::RegularFile

@@ -279,6 +279,20 @@ public:
     std::optional<QImage> readImage(const Step &step, const QUuid &recordingID) const;
     // For a step whose picture does not load: what happened to it.
     NoPictureReason whyNoPicture(const Step &step, const QUuid &recordingID) const;
+    // For windows that must not wait on a large picture. Whether the step's
+    // picture is small enough to read as a window paints (its file states
+    // so); false for pictures that still have to be read to know.
+    bool isQuickImage(const Step &step, const QUuid &recordingID) const;
+    // A job that reads the step's picture as readImage does, on any thread
+    // (it holds its own copy of the store); its result can then be kept with
+    // keepImage. Empty when the step has no picture.
+    std::function<std::optional<QImage>()> imageReader(const Step &step,
+                                                       const QUuid &recordingID) const;
+    // The picture cachedImage would give, when it is already kept; never
+    // reads.
+    std::optional<QImage> keptImage(const Step &step, const QUuid &recordingID) const;
+    // Keeps a picture read apart, as cachedImage keeps what it reads.
+    void keepImage(const Step &step, const QUuid &recordingID, const QImage &image);
     // Empties the picture cache and gives the memory the program no longer
     // uses back to the system: for when no window shows a picture.
     void releasePictures();

@@ -1,32 +1,77 @@
 // The editor's picture cache, and giving freed memory back.
 #include "Tavelrow/engine/AppModel.h"
 
+#include "TavelrowKit/Imaging.h"
 #include "platform/FreedMemory.h"
 
 #include <QFileInfo>
 
 namespace tavelrow {
 
+namespace {
+
+QString imageKey(const QString &name, const QUuid &recordingID)
+{
+    return recordingID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
 std::optional<QImage> AppModel::cachedImage(const Step &step, const QUuid &recordingID)
 {
-    if (!step.image)
-        return std::nullopt;
-    const QString key =
-        recordingID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/') + *step.image;
-    const auto cached = m_images.constFind(key);
-    if (cached != m_images.constEnd())
-        return *cached;
+    if (std::optional<QImage> kept = keptImage(step, recordingID))
+        return kept;
     std::optional<QImage> image = readImage(step, recordingID);
     if (!image)
         return std::nullopt;
-    const qsizetype bytes = image->sizeInBytes();
+    keepImage(step, recordingID, *image);
+    return image;
+}
+
+std::optional<QImage> AppModel::keptImage(const Step &step, const QUuid &recordingID) const
+{
+    if (!step.image)
+        return std::nullopt;
+    const auto cached = m_images.constFind(imageKey(*step.image, recordingID));
+    if (cached != m_images.constEnd())
+        return *cached;
+    return std::nullopt;
+}
+
+void AppModel::keepImage(const Step &step, const QUuid &recordingID, const QImage &image)
+{
+    if (!step.image || image.isNull())
+        return;
+    const QString key = imageKey(*step.image, recordingID);
+    if (const auto cached = m_images.constFind(key); cached != m_images.constEnd()) {
+        m_imageBytes -= cached->sizeInBytes();
+        m_images.erase(cached);
+    }
+    const qsizetype bytes = image.sizeInBytes();
     if (m_images.size() >= imageCacheLimit || m_imageBytes + bytes > imageCacheBytes) {
         m_images.clear();
         m_imageBytes = 0;
     }
-    m_images.insert(key, *image);
+    m_images.insert(key, image);
     m_imageBytes += bytes;
-    return image;
+}
+
+bool AppModel::isQuickImage(const Step &step, const QUuid &recordingID) const
+{
+    if (!step.image)
+        return true;
+    const std::optional<QSize> size = m_store.statedImageSize(*step.image, recordingID);
+    return size && qint64(size->width()) * size->height() <= Imaging::quickPicturePixels;
+}
+
+std::function<std::optional<QImage>()> AppModel::imageReader(const Step &step,
+                                                             const QUuid &recordingID) const
+{
+    if (!step.image)
+        return {};
+    return [store = m_store, name = *step.image, recordingID] {
+        return store.loadImage(name, recordingID);
+    };
 }
 
 std::optional<QImage> AppModel::readImage(const Step &step, const QUuid &recordingID) const

@@ -19,6 +19,7 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/PictureQueue.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
 #include "Tavelrow/ui/window/MainWindow.h"
@@ -119,6 +120,9 @@ struct Window {
             timer.start();
             model->setSelectedStep(step.id);
             QCoreApplication::processEvents();
+            // A large picture is read apart and shown once it is read.
+            PictureQueue::pool().waitForDone();
+            QCoreApplication::processEvents();
             window->repaint();
             slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
         }
@@ -194,6 +198,10 @@ void scrollThrough(StepList &list)
     for (int row = 0; row < list.model()->rowCount(); ++row) {
         list.scrollTo(list.model()->index(row, 0), QAbstractItemView::PositionAtBottom);
         list.viewport()->repaint();
+        QCoreApplication::processEvents();
+        // Thumbnails of large pictures are made apart: each row's is there
+        // before the next row, as when they were made in place.
+        PictureQueue::pool().waitForDone();
         QCoreApplication::processEvents();
     }
     list.scrollToTop();

@@ -7,9 +7,11 @@
 #include "TavelrowKit/MarkedPng.h"
 #include "TavelrowKit/PngDecoder.h"
 #include "TavelrowKit/PngEncoder.h"
+#include "TavelrowKit/RecordingStore.h"
 #include "TavelrowKit/Step.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QImageWriter>
 #include <QUuid>
@@ -79,6 +81,30 @@ QByteArray claimingSides(QByteArray png, quint32 width, quint32 height)
     qToBigEndian(height, png.data() + 20);
     fixCrc(png, 8);
     return png;
+}
+
+// The file with a text chunk of 9 bytes put in at `at` whose length field
+// claims `claimed` bytes.
+QByteArray withChunkClaiming(QByteArray png, qsizetype at, quint32 claimed)
+{
+    QByteArray chunk(8, Qt::Uninitialized);
+    qToBigEndian(claimed, chunk.data());
+    chunk.replace(4, 4, "tEXt");
+    chunk += QByteArray("Comment\0x", 9);
+    chunk += QByteArray(4, '\0'); // its CRC
+    return png.insert(at, chunk);
+}
+
+// An opaque picture of the program's own kind, written a band at a time so
+// that a large one never stands whole in memory, and quickly.
+QByteArray blackPng(int w, int h)
+{
+    PngEncoder::RowWriter writer(w, h, false, 1);
+    const int band = 64;
+    const std::vector<uchar> rows(size_t(w) * 3 * band, 0);
+    for (int top = 0; top < h; top += band)
+        writer.addRgbRows(rows.data(), qsizetype(w) * 3, std::min(band, h - top));
+    return *writer.finish();
 }
 
 PictureLoader fileLoader(const QByteArray &file)
@@ -184,5 +210,90 @@ TEST(PictureReading, AHeaderClaimingHugeSidesIsRefused)
         EXPECT_FALSE(PngDecoder::decode(file, Imaging::largestPicture));
         EXPECT_FALSE(PngDecoder::RowReader(file, Imaging::largestPicture).isValid());
         EXPECT_FALSE(Imaging::imageFromData(file));
+    }
+}
+
+// A chunk claiming more bytes than the file holds: general readers allocate
+// what it claims before they notice (1.8 GB for a 110-byte file). No reader
+// of a step picture takes such a file, wherever the chunk sits.
+TEST(PictureReading, AChunkLongerThanTheFileIsRefusedByEveryReader)
+{
+    const QByteArray ours = *PngEncoder::encode(pattern(4, 3, QImage::Format_RGB32));
+    const QByteArray grey = writeWithQt(pattern(4, 3, QImage::Format_Grayscale8));
+    ASSERT_FALSE(PngDecoder::handles(grey)) << "for the general reader";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const RecordingStore store(folder.path());
+    const QUuid recording = QUuid::createUuid();
+
+    const quint32 gigabytes = 1'800'000'000;
+    for (const auto &[kind, good] : {std::pair{"ours", ours}, std::pair{"grey", grey}}) {
+        const qsizetype end = lastChunk(good, "IEND");
+        const struct {
+            const char *where;
+            QByteArray file;
+        } cases[] = {
+            {"before the pixels, 1.8 GB", withChunkClaiming(good, 33, gigabytes)},
+            {"after the pixels, 1.8 GB", withChunkClaiming(good, end, gigabytes)},
+            // One byte more than the file holds after the chunk's length,
+            // type and CRC: its 9 bytes and the 12 of the end chunk.
+            {"after the pixels, one byte over", withChunkClaiming(good, end, 9 + 12 + 1)},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << kind << ", " << c.where);
+            EXPECT_LT(c.file.size(), 200);
+            EXPECT_FALSE(PngDecoder::admits(c.file, Imaging::largestPicture));
+            EXPECT_FALSE(Imaging::imageFromData(c.file)) << "editor, thumbnails";
+            EXPECT_FALSE(PngDecoder::decode(c.file, Imaging::largestPicture));
+            EXPECT_FALSE(PngDecoder::RowReader(c.file, Imaging::largestPicture).isValid());
+            EXPECT_FALSE(ExportImages::image(clickStep(), fileLoader(c.file), MarkStyle{}))
+                << "PDF";
+            const std::optional<MarkedPng::Result> banded = MarkedPng::encode(
+                c.file, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
+            EXPECT_TRUE(!banded || !banded->png) << "Markdown, HTML";
+            const QString name = store.saveImage(c.file, recording, QUuid::createUuid());
+            EXPECT_FALSE(store.loadImage(name, recording)) << "the store";
+        }
+        // Claiming what it holds, or all the file holds after it, it is
+        // judged by the readers as any chunk.
+        EXPECT_TRUE(PngDecoder::admits(withChunkClaiming(good, end, 9), Imaging::largestPicture));
+        EXPECT_TRUE(
+            PngDecoder::admits(withChunkClaiming(good, end, 9 + 12), Imaging::largestPicture));
+    }
+}
+
+// Beyond its sides, a picture is bounded by its count of pixels: no more
+// than the largest screen shows. One over it is refused from its header,
+// whichever side makes it so.
+TEST(PictureReading, APictureWithMorePixelsThanTheLargestScreenIsRefusedFromItsHeader)
+{
+    const struct {
+        int w, h;
+        bool readable;
+    } cases[] = {
+        {4320, 7680, true},
+        {4321, 7680, false},
+        {Imaging::widestPicture, 5529, true},
+        {Imaging::widestPicture, 5530, false},
+        {1012, Imaging::tallestPicture, true},
+        {1013, Imaging::tallestPicture, false},
+    };
+    const QByteArray small = blackPng(12, 8);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        // A picture the program reads is only claimed: reading it whole
+        // takes what it takes. One it refuses is a real file that any
+        // reader would read whole.
+        const QByteArray file =
+            c.readable ? claimingSides(small, quint32(c.w), quint32(c.h)) : blackPng(c.w, c.h);
+        EXPECT_EQ(Imaging::statedSize(file.first(33)).has_value(), c.readable);
+        EXPECT_EQ(PngDecoder::RowReader(file, Imaging::largestPicture).isValid(), c.readable);
+        if (c.readable)
+            continue;
+        EXPECT_FALSE(Imaging::imageFromData(file));
+        EXPECT_FALSE(ExportImages::image(clickStep(), fileLoader(file), MarkStyle{}));
+        const std::optional<MarkedPng::Result> banded =
+            MarkedPng::encode(file, NormPoint{0.5, 0.5}, {}, MarkStyle{}, Imaging::largestPicture);
+        EXPECT_TRUE(!banded || !banded->png);
     }
 }

@@ -4,6 +4,7 @@
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/EditorTexts.h"
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
+#include "Tavelrow/ui/editor/PictureQueue.h"
 #include "Tavelrow/ui/pieces/Card.h"
 #include "Tavelrow/ui/pieces/Style.h"
 #include "Tavelrow/ui/pieces/Symbols.h"
@@ -127,6 +128,8 @@ void StepDetail::hideEvent(QHideEvent *event)
 {
     QScrollArea::hideEvent(event);
     static_cast<AnnotatedPicture *>(m_picture)->setPicture(QImage());
+    stopReading();
+    m_read.reset();
 }
 
 void StepDetail::showEvent(QShowEvent *event)
@@ -348,14 +351,21 @@ void StepDetail::refresh()
     m_autoCaption->setVisible(edited);
 
     const bool typing = step.kind == StepKind::typing;
-    const std::optional<QImage> image =
-        typing ? std::nullopt : m_model.cachedImage(step, m_recordingID);
+    bool reading = false;
+    const std::optional<QImage> image = typing ? std::nullopt : pictureOf(step, reading);
+    if (typing)
+        stopReading();
     m_typingCard->setVisible(typing);
     m_pictureSection->setVisible(!typing && image.has_value());
-    m_noPictureCard->setVisible(!typing && !image);
-    if (!typing && !image)
+    // While a large picture is read, neither the picture of the step shown
+    // before nor the card of a step without one.
+    const bool noPicture = !typing && !image && !reading;
+    m_noPictureCard->setVisible(noPicture);
+    if (noPicture)
         m_noPictureText->setText(
             EditorTexts::noPictureText(m_model.whyNoPicture(step, m_recordingID)));
+    if (!image)
+        static_cast<AnnotatedPicture *>(m_picture)->setPicture(QImage());
     if (image) {
         const bool drawing = m_model.drawing();
         {
@@ -372,6 +382,65 @@ void StepDetail::refresh()
     }
 
     m_note->showText(step.note);
+}
+
+std::optional<QImage> StepDetail::pictureOf(const Step &step, bool &reading)
+{
+    reading = false;
+    if (!step.image) {
+        stopReading();
+        return std::nullopt;
+    }
+    const QString &name = *step.image;
+    if (!m_reading.isEmpty() && m_reading != name)
+        stopReading();
+    if (std::optional<QImage> kept = m_model.keptImage(step, m_recordingID))
+        return kept;
+    if (m_read && m_read->name == name)
+        return m_read->picture;
+    if (m_reading == name) {
+        reading = true;
+        return std::nullopt;
+    }
+    // A small picture is read here, as the window paints: it is there at
+    // once, without a moment of an empty picture.
+    if (m_model.isQuickImage(step, m_recordingID))
+        return m_model.cachedImage(step, m_recordingID);
+    startReading(step);
+    reading = true;
+    return std::nullopt;
+}
+
+void StepDetail::startReading(const Step &step)
+{
+    m_read.reset();
+    m_reading = *step.image;
+    const quint64 ticket = ++*m_wantedRead;
+    PictureQueue::Job read = m_model.imageReader(step, m_recordingID);
+    PictureQueue::read(
+        [read = std::move(read), wanted = m_wantedRead, ticket]() -> std::optional<QImage> {
+            if (wanted->load() != ticket)
+                return std::nullopt;
+            return read();
+        },
+        PictureQueue::Turn::stepPicture)
+        .then(this, [this, step, ticket](const std::optional<QImage> &picture) {
+            if (m_wantedRead->load() != ticket)
+                return;
+            m_reading.clear();
+            if (picture)
+                m_model.keepImage(step, m_recordingID, *picture);
+            m_read = Read{*step.image, picture};
+            refresh();
+        });
+}
+
+void StepDetail::stopReading()
+{
+    if (m_reading.isEmpty())
+        return;
+    ++*m_wantedRead;
+    m_reading.clear();
 }
 
 void StepDetail::setCaption(const QString &text)

@@ -7,6 +7,10 @@
 #include <QScrollArea>
 #include <QUuid>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
 #include <optional>
 
 class QLabel;
@@ -85,6 +89,12 @@ private:
     // The picture widget and how it is told what to show.
     QWidget *makePicture(QWidget *parent);
     void showPicture(const QImage &image, const Step &step, bool drawing);
+    // The step's picture when it can be shown now; a large one not read yet
+    // is read apart (see PictureQueue) and `reading` is set meanwhile.
+    std::optional<QImage> pictureOf(const Step &step, bool &reading);
+    void startReading(const Step &step);
+    // Drops the read under way, if any: its picture is no longer wanted.
+    void stopReading();
 
     AppModel &m_model;
     QUuid m_recordingID;
@@ -110,6 +120,20 @@ private:
     QPushButton *m_removeAll = nullptr;
     QWidget *m_picture = nullptr;
     GrowingTextEdit *m_note = nullptr;
+
+    // The picture file being read apart, and the last one read that way
+    // (absent picture: it could not be read), so that the step keeps showing
+    // it without reading again when the model's cache has let go of it.
+    QString m_reading;
+    struct Read {
+        QString name;
+        std::optional<QImage> picture;
+    };
+    std::optional<Read> m_read;
+    // The number of the read whose picture is wanted; earlier reads still
+    // waiting their turn are skipped, and their results are dropped.
+    std::shared_ptr<std::atomic<quint64>> m_wantedRead =
+        std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace tavelrow

@@ -43,6 +43,26 @@ StepListModel::StepListModel(AppModel &model, const QUuid &recordingID, QObject 
     if (const std::optional<Recording> recording = m_model.recordingWithID(m_recordingID))
         m_steps = recording->steps;
     connect(&m_model, &AppModel::recordingsChanged, this, &StepListModel::follow);
+    // A large picture's thumbnail comes a moment later, so that painting the
+    // list never waits on it.
+    m_thumbnails.makeLargeApart(
+        [&model, recordingID](const Step &step) {
+            return model.isQuickImage(step, recordingID) ? PictureQueue::Job()
+                                                         : model.imageReader(step, recordingID);
+        },
+        [this](const QString &name, bool made) { thumbnailDone(name, made); }, this);
+}
+
+void StepListModel::thumbnailDone(const QString &name, bool made)
+{
+    if (!made)
+        m_unreadable.insert(name);
+    for (qsizetype row = 0; row < m_steps.size(); ++row) {
+        if (m_steps[row].image == name) {
+            const QModelIndex at = index(int(row));
+            emit dataChanged(at, at, {ThumbnailRole, ThumbnailSizeRole});
+        }
+    }
 }
 
 QModelIndex StepListModel::indexOfStep(const QUuid &stepID) const
@@ -161,7 +181,8 @@ QVariant StepListModel::data(const QModelIndex &index, int role) const
             return {};
         if (const std::optional<QImage> thumbnail = m_thumbnails.thumbnail(step))
             return *thumbnail;
-        m_unreadable.insert(*step.image);
+        if (!m_thumbnails.isPending(step))
+            m_unreadable.insert(*step.image);
         return {};
     }
     default:

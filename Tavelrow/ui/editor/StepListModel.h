@@ -31,7 +31,9 @@ public:
         KindRole,
         NoteRole,
         // QImage: the scaled picture, made (and the full picture read) on
-        // first use; invalid when the step has none.
+        // first use; invalid when the step has none. A large picture's comes
+        // a moment later: invalid until then, and the row is told when it
+        // is there.
         ThumbnailRole,
         // QSize of the thumbnail when it is known without reading anything:
         // an empty size for a step known to have none, invalid when not yet
@@ -83,6 +85,8 @@ public:
 
 private:
     void follow();
+    // A thumbnail made apart is there, or its picture could not be read.
+    void thumbnailDone(const QString &name, bool made);
 
     AppModel &m_model;
     QUuid m_recordingID;

@@ -32,6 +32,31 @@ QSize ThumbnailCache::fitted(QSize size, QSize bound)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
+void ThumbnailCache::makeLargeApart(SlowReader slow, Ready ready, QObject *context)
+{
+    m_slow = std::move(slow);
+    m_ready = std::move(ready);
+    m_context = context;
+}
+
+QImage ThumbnailCache::scaledDown(const QImage &full, QSize maxSize, qreal pixelRatio)
+{
+    const QSize pixels = fitted(full.size(), maxSize * pixelRatio);
+    if (pixels.isEmpty())
+        return {};
+    QImage small = full.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    small.setDevicePixelRatio(pixelRatio);
+    return small;
+}
+
+void ThumbnailCache::store(const QString &name, const QImage &small)
+{
+    const qsizetype cost = std::max<qsizetype>(1, small.sizeInBytes());
+    // QCache takes the object whatever happens; one larger than the whole
+    // limit is dropped at once, and the caller's copy is still good.
+    m_cache.insert(name, new QImage(small), cost);
+}
+
 std::optional<QImage> ThumbnailCache::thumbnail(const Step &step)
 {
     if (!step.image)
@@ -39,21 +64,62 @@ std::optional<QImage> ThumbnailCache::thumbnail(const Step &step)
     const QString name = key(step);
     if (const QImage *cached = m_cache.object(name))
         return *cached;
+    if (m_pending.contains(name))
+        return std::nullopt;
+    if (m_slow && m_context) {
+        if (PictureQueue::Job read = m_slow(step)) {
+            ++m_loads;
+            makeApart(name, std::move(read));
+            return std::nullopt;
+        }
+    }
     ++m_loads;
     const std::optional<QImage> full = m_load(step);
     if (!full || full->isNull())
         return std::nullopt;
-    const QSize pixels = fitted(full->size(), m_maxSize * m_pixelRatio);
-    if (pixels.isEmpty())
+    const QImage small = scaledDown(*full, m_maxSize, m_pixelRatio);
+    if (small.isNull())
         return std::nullopt;
-    QImage small = full->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    small.setDevicePixelRatio(m_pixelRatio);
-    const qsizetype cost = std::max<qsizetype>(1, small.sizeInBytes());
-    auto *stored = new QImage(small);
-    // QCache takes the object whatever happens; one larger than the whole
-    // limit is dropped at once, and the copy above is still returned.
-    m_cache.insert(name, stored, cost);
+    store(name, small);
     return small;
+}
+
+void ThumbnailCache::makeApart(const QString &name, PictureQueue::Job read)
+{
+    m_pending.insert(name);
+    const QSize maxSize = m_maxSize;
+    const qreal ratio = m_pixelRatio;
+    // The full picture stays on the queue's thread: only the thumbnail
+    // comes back.
+    PictureQueue::read(
+        [read = std::move(read), maxSize, ratio]() -> std::optional<QImage> {
+            const std::optional<QImage> full = read();
+            if (!full || full->isNull())
+                return std::nullopt;
+            QImage small = scaledDown(*full, maxSize, ratio);
+            if (small.isNull())
+                return std::nullopt;
+            return small;
+        },
+        PictureQueue::Turn::thumbnail)
+        .then(m_context.data(), [this, name, ratio](const std::optional<QImage> &small) {
+            m_pending.remove(name);
+            // Made for another screen: asked again at the new ratio.
+            if (!qFuzzyCompare(ratio, m_pixelRatio)) {
+                if (m_ready)
+                    m_ready(name, true);
+                return;
+            }
+            if (small)
+                store(name, *small);
+            if (m_ready)
+                m_ready(name, small.has_value());
+        });
+}
+
+bool ThumbnailCache::isPending(const Step &step) const
+{
+    return step.image && m_pending.contains(key(step));
 }
 
 std::optional<QSize> ThumbnailCache::knownSize(const Step &step) const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Tavelrow/ui/editor/PictureQueue.h"
+
 #include <QCache>
 #include <QImage>
+#include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QUuid>
@@ -27,9 +31,22 @@ public:
     ThumbnailCache(Loader load, QSize maxSize, qreal pixelRatio = 1.0,
                    qsizetype byteLimit = 48 * 1024 * 1024);
 
+    // Makes the thumbnails of large pictures apart (see PictureQueue), so
+    // that asking for one never waits on its picture. `slow` gives the job
+    // that reads a step's full picture on another thread when it is too
+    // large to read at once, and an empty job otherwise. `ready` is told on
+    // `context`'s thread when such a thumbnail is made (true) or its picture
+    // could not be read (false). The cache must live as long as `context`.
+    using SlowReader = std::function<PictureQueue::Job(const Step &)>;
+    using Ready = std::function<void(const QString &name, bool made)>;
+    void makeLargeApart(SlowReader slow, Ready ready, QObject *context);
+
     // The step's thumbnail, made on first use; nothing when the step has no
-    // picture or it cannot be read (asked again next time).
+    // picture, it cannot be read (asked again next time) or it is being
+    // made apart.
     std::optional<QImage> thumbnail(const Step &step);
+    // Whether the step's thumbnail is being made apart.
+    bool isPending(const Step &step) const;
     // The thumbnail's size in device-independent pixels when it is already
     // made; nothing otherwise. Never loads.
     std::optional<QSize> knownSize(const Step &step) const;
@@ -49,12 +66,20 @@ public:
 
 private:
     static QString key(const Step &step);
+    // The picture scaled to a thumbnail; null when it cannot be.
+    static QImage scaledDown(const QImage &full, QSize maxSize, qreal pixelRatio);
+    void store(const QString &name, const QImage &small);
+    void makeApart(const QString &name, PictureQueue::Job read);
 
     Loader m_load;
     QSize m_maxSize;
     qreal m_pixelRatio;
     QCache<QString, QImage> m_cache;
     int m_loads = 0;
+    SlowReader m_slow;
+    Ready m_ready;
+    QPointer<QObject> m_context;
+    QSet<QString> m_pending;
 };
 
 } // namespace tavelrow

@@ -2,10 +2,13 @@
 
 #include "Tavelrow/ui/pieces/Chip.h"
 #include "Tavelrow/ui/pieces/ElidedLineEdit.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/PictureQueue.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/SampleRecording.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
@@ -218,6 +222,68 @@ TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
     model().setSelectedStep(other.steps[0].id);
     EXPECT_EQ(editor.detailPage(), "selectStep");
     EXPECT_EQ(editor.stepList()->width(), 310);
+}
+
+// A large picture is read apart from the window's thread: the editor shows
+// its rows and the step at once, with neither the picture of the step shown
+// before nor the "No picture" card, and the picture a moment later. A step
+// left while its picture waits is never shown with it.
+TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
+{
+    // The queue's thread is held up, as by a picture that takes long.
+    QSemaphore gate;
+    PictureQueue::pool().start([&gate] { gate.acquire(); });
+    struct Gate {
+        QSemaphore &held;
+        bool opened = false;
+        void open()
+        {
+            if (!std::exchange(opened, true))
+                held.release();
+        }
+        ~Gate() { open(); }
+    } queue{gate};
+
+    const QSize large(1200, 1000);
+    ASSERT_GT(qint64(large.width()) * large.height(), Imaging::quickPicturePixels);
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        QImage image(large, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        recording.steps[i].image =
+            model().store().saveImage(*Imaging::pngData(image), recording.id, recording.steps[i].id);
+    }
+    model().setRecordings({recording});
+
+    EditorView &editor = open(recording);
+    StepListModel &rows = *editor.stepList()->steps();
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_FALSE(rows.data(rows.index(0), StepListModel::ThumbnailRole).isValid());
+    model().setSelectedStep(recording.steps[0].id);
+    QApplication::processEvents();
+    model().setSelectedStep(recording.steps[1].id);
+    QApplication::processEvents();
+    StepDetail &detail = *editor.stepDetail();
+    EXPECT_EQ(detail.stepID(), recording.steps[1].id);
+    EXPECT_FALSE(detail.pictureSection()->isVisible());
+    EXPECT_FALSE(detail.noPictureCard()->isVisible());
+
+    queue.open();
+    auto *picture = detail.findChild<AnnotatedPicture *>();
+    ASSERT_TRUE(picture);
+    QTRY_VERIFY(detail.pictureSection()->isVisible());
+    EXPECT_EQ(picture->picture().pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_FALSE(model().keptImage(recording.steps[0], recording.id))
+        << "the first step's picture was never read";
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        QTRY_VERIFY(rows.data(rows.index(row), StepListModel::ThumbnailRole).isValid());
+        const QImage thumbnail =
+            rows.data(rows.index(row), StepListModel::ThumbnailRole).value<QImage>();
+        EXPECT_EQ(thumbnail.pixelColor(2, 2), colours[row]);
+        EXPECT_LE(thumbnail.height(), 84 * thumbnail.devicePixelRatio());
+    }
 }
 
 // Renders the editor over the bundled sample recording; with
