@@ -134,7 +134,10 @@ protected:
     DesktopEntries entries{{}, "C"};
     X11WindowLookup windows{entries};
     HookedWindowLookup hookedWindows{windows};
-    AXReader elements{hookedWindows};
+    // The captions are what these tests check: the reads get all the time a
+    // busy machine needs, where the program's own budget would run out and
+    // leave a step without its control.
+    AXReader elements{hookedWindows, patienceMs};
     X11StillCapture capture;
     X11RunningApplications applications{entries};
     ScreenLockSecureInput secureInput;
