@@ -1,5 +1,6 @@
 // Drives the real program over a recording of large pictures and prints what
-// a user waits for. Run it under scripts/harness with a window manager:
+// a user waits for. Run it under scripts/harness with a window manager and a
+// tray (without one the program opens its window at once):
 //
 //   scripts/harness --wm --tray build/benchmarks/ui/LargePicturesRun
 //       build/Tavelrow/ui/tavelrow [width height [count]]
