@@ -1,7 +1,8 @@
 // Drives the real program over a recording of large pictures and prints what
-// a user waits for. Run it under scripts/harness with a window manager:
+// a user waits for. Run it under scripts/harness with a window manager and a
+// tray (without one the program opens its window at once):
 //
-//   scripts/harness --wm build/benchmarks/ui/LargePicturesRun
+//   scripts/harness --wm --tray build/benchmarks/ui/LargePicturesRun
 //       build/Tavelrow/ui/tavelrow [width height [count]]
 //
 // It makes a recording of `count` steps (5) whose pictures are `width` x
@@ -271,7 +272,7 @@ int main(int argc, char **argv)
             if (window && clock.elapsed() - lastPing >= 100) {
                 lastPing = clock.elapsed();
                 sent[++serial] = lastPing;
-            display.ping(*window, serial);
+                display.ping(*window, serial);
             }
             for (uint32_t answered : display.answers()) {
                 const auto it = sent.find(answered);

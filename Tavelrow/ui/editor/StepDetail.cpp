@@ -406,7 +406,10 @@ std::optional<QImage> StepDetail::pictureOf(const Step &step, bool &reading)
     // once, without a moment of an empty picture.
     if (m_model.isQuickImage(step, m_recordingID))
         return m_model.cachedImage(step, m_recordingID);
-    startReading(step);
+    // A large one only once the detail shows: a window that is closed, or
+    // not yet open, holds no such picture.
+    if (isVisible())
+        startReading(step);
     reading = true;
     return std::nullopt;
 }

@@ -46,9 +46,13 @@ StepListModel::StepListModel(AppModel &model, const QUuid &recordingID, QObject 
     // A large picture's thumbnail comes a moment later, so that painting the
     // list never waits on it.
     m_thumbnails.makeLargeApart(
-        [&model, recordingID](const Step &step) {
-            return model.isQuickImage(step, recordingID) ? PictureQueue::Job()
-                                                         : model.imageReader(step, recordingID);
+        [&model, recordingID](const Step &step) -> PictureQueue::Job {
+            if (model.isQuickImage(step, recordingID))
+                return {};
+            // The picture the step detail holds is only scaled.
+            if (std::optional<QImage> kept = model.keptImage(step, recordingID))
+                return [kept] { return kept; };
+            return model.imageReader(step, recordingID);
         },
         [this](const QString &name, bool made) { thumbnailDone(name, made); }, this);
 }
