@@ -81,6 +81,10 @@ public:
         // The longest a change waits to be written while more keep coming
         // (steps arriving faster than the quiet time, say).
         std::chrono::milliseconds saveDeadline{1000};
+        // Quiet time after much was freed (the window closed, an export
+        // ended) before the memory is given back: the window's widgets and
+        // an export's worker threads let go of theirs a moment later.
+        std::chrono::milliseconds freedMemoryDelay{1000};
     };
 
     // Before inserting a picture, a cache holding this many or more is emptied.
@@ -276,10 +280,12 @@ public:
     // The decoded picture of a step, read from the store at each call and
     // not kept: for callers that keep only a smaller copy of it.
     std::optional<QImage> readImage(const Step &step, const QUuid &recordingID) const;
-    // Empties the picture cache and gives the memory the program no longer
-    // uses back to the system: for when no window shows a picture.
+    // Empties the picture cache and, once the freed memory delay has passed,
+    // gives the memory the program no longer uses back to the system: for
+    // when no window shows a picture.
     void releasePictures();
-    // Gives the memory the program no longer uses back to the system.
+    // Gives the memory the program no longer uses back to the system after
+    // the freed memory delay; a later call starts the delay again.
     void giveBackFreedMemory();
     // Shows the recordings folder in the file manager, creating it first.
     void revealRecordingsFolder();
@@ -360,6 +366,7 @@ private:
     // The recording's entry, with its timer made and not started.
     PendingSave &pendingSave(const QUuid &id);
     QTimer *m_noticeTask = nullptr;
+    QTimer *m_freedMemoryTask = nullptr;
     QHash<QString, QImage> m_images;
     qsizetype m_imageBytes = 0;
 

@@ -3,6 +3,8 @@
 
 #include "platform/FreedMemory.h"
 
+#include <QTimer>
+
 namespace tavelrow {
 
 std::optional<QImage> AppModel::cachedImage(const Step &step, const QUuid &recordingID)
@@ -44,8 +46,17 @@ void AppModel::releasePictures()
 
 void AppModel::giveBackFreedMemory()
 {
-    if (FreedMemory *memory = m_ports.memory)
-        memory->giveBack();
+    if (!m_ports.memory)
+        return;
+    if (!m_freedMemoryTask) {
+        m_freedMemoryTask = new QTimer(this);
+        m_freedMemoryTask->setSingleShot(true);
+        connect(m_freedMemoryTask, &QTimer::timeout, this, [this] {
+            if (FreedMemory *memory = m_ports.memory)
+                memory->giveBack();
+        });
+    }
+    m_freedMemoryTask->start(m_timing.freedMemoryDelay);
 }
 
 } // namespace tavelrow
