@@ -82,6 +82,10 @@ public:
         // The longest a change waits to be written while more keep coming
         // (steps arriving faster than the quiet time, say).
         std::chrono::milliseconds saveDeadline{1000};
+        // Quiet time after much was freed (the window closed, an export
+        // ended) before the memory is given back: the window's widgets and
+        // an export's worker threads let go of theirs a moment later.
+        std::chrono::milliseconds freedMemoryDelay{1000};
     };
 
     // Before inserting a picture, a cache holding this many or more is emptied.
@@ -293,10 +297,12 @@ public:
     std::optional<QImage> keptImage(const Step &step, const QUuid &recordingID) const;
     // Keeps a picture read apart, as cachedImage keeps what it reads.
     void keepImage(const Step &step, const QUuid &recordingID, const QImage &image);
-    // Empties the picture cache and gives the memory the program no longer
-    // uses back to the system: for when no window shows a picture.
+    // Empties the picture cache and, once the freed memory delay has passed,
+    // gives the memory the program no longer uses back to the system: for
+    // when no window shows a picture.
     void releasePictures();
-    // Gives the memory the program no longer uses back to the system.
+    // Gives the memory the program no longer uses back to the system after
+    // the freed memory delay; a later call starts the delay again.
     void giveBackFreedMemory();
     // Shows the recordings folder in the file manager, creating it first.
     void revealRecordingsFolder();
@@ -377,6 +383,7 @@ private:
     // The recording's entry, with its timer made and not started.
     PendingSave &pendingSave(const QUuid &id);
     QTimer *m_noticeTask = nullptr;
+    QTimer *m_freedMemoryTask = nullptr;
     QHash<QString, QImage> m_images;
     qsizetype m_imageBytes = 0;
     // The steps, by id, whose picture was taken but could not be written in

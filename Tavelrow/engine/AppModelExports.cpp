@@ -57,8 +57,8 @@ void AppModel::exportDidFinish(int number, const ExportOutcome &outcome)
     m_exports.erase(found);
     setExporting(!m_exports.empty());
     runDeferredRemovals(id);
-    // The run's pictures and buffers are freed by now, on the threads that
-    // made them.
+    // The run's pictures and buffers are freed on the threads that made
+    // them, the last ones just after the outcome came back.
     giveBackFreedMemory();
 
     if (!outcome.written) {

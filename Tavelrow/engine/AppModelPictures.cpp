@@ -5,6 +5,7 @@
 #include "platform/FreedMemory.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace tavelrow {
 
@@ -106,8 +107,17 @@ void AppModel::releasePictures()
 
 void AppModel::giveBackFreedMemory()
 {
-    if (FreedMemory *memory = m_ports.memory)
-        memory->giveBack();
+    if (!m_ports.memory)
+        return;
+    if (!m_freedMemoryTask) {
+        m_freedMemoryTask = new QTimer(this);
+        m_freedMemoryTask->setSingleShot(true);
+        connect(m_freedMemoryTask, &QTimer::timeout, this, [this] {
+            if (FreedMemory *memory = m_ports.memory)
+                memory->giveBack();
+        });
+    }
+    m_freedMemoryTask->start(m_timing.freedMemoryDelay);
 }
 
 } // namespace tavelrow

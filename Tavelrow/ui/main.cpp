@@ -27,6 +27,8 @@ using namespace tavelrow;
 
 int main(int argc, char **argv)
 {
+    // Before anything large is allocated: freed pictures go straight back.
+    GlibcFreedMemory::keepLargeBlocksApart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(TAVELROW_DISPLAY_NAME));
     QApplication::setApplicationVersion(QStringLiteral(TAVELROW_VERSION));

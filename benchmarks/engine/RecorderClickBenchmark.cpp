@@ -7,7 +7,10 @@
 // times the floor of one click: reading the clicked element, a
 // shared-memory grab of the window and a plain PNG encode (zlib level 1,
 // every row filtered against the row above), on one thread and with the
-// encode spread over the machine's cores, and prints the ratios.
+// encode spread over the machine's cores. The floor takes turns with the
+// rounds (floor, round, floor, round, ..., floor), so a busy spell of the
+// machine weighs on both alike; it prints the ratios of the medians and of
+// the 95th percentiles, and the load average before and after.
 //
 // It needs the live session of the tests and a screen larger than the
 // window; run it by hand:
@@ -23,6 +26,7 @@
 #include "TavelrowKit/SharedWork.h"
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/desktop/ScreenLockSecureInput.h"
+#include "platform/glibc/GlibcFreedMemory.h"
 #include "platform/atspi/AXReader.h"
 #include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11Image.h"
@@ -38,6 +42,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -55,7 +60,7 @@ namespace {
 constexpr int clickCount = 100;
 constexpr int clickIntervalMs = 100;
 
-// Rounds of 100 clicks; the figures printed last are the medians over them.
+// Rounds of 100 clicks; the figures printed last are over all of their clicks.
 int rounds()
 {
     const int wanted = qEnvironmentVariableIntValue("TAVELROW_BENCH_ROUNDS");
@@ -81,55 +86,72 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-template <typename F>
-double medianMs(int rounds, F &&work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return percentile(std::move(times), 0.5);
-}
+// The plain operations a click cannot do without, timed on this machine
+// now: each sample does all of them once, as one click would.
+struct FloorSamples {
+    std::vector<double> oneThread;
+    std::vector<double> allCores;
+    std::vector<double> element, grab, encodeOneThread, encodeAllCores;
 
-// The plain operations a click cannot do without, timed on this machine now.
-struct Floor {
-    double elementMs = 0;
-    double grabMs = 0;
-    double encodeOneThreadMs = 0;
-    double encodeAllCoresMs = 0;
-    double oneThread() const { return elementMs + grabMs + encodeOneThreadMs; }
-    double allCores() const { return elementMs + grabMs + encodeAllCoresMs; }
+    void add(const FloorSamples &turn)
+    {
+        for (auto [to, from] : {std::pair{&oneThread, &turn.oneThread}, std::pair{&allCores, &turn.allCores},
+                                std::pair{&element, &turn.element}, std::pair{&grab, &turn.grab},
+                                std::pair{&encodeOneThread, &turn.encodeOneThread},
+                                std::pair{&encodeAllCores, &turn.encodeAllCores}})
+            to->insert(to->end(), from->begin(), from->end());
+    }
 };
 
-Floor measureFloor(AXReader &elements, const QRect &window, const QPoint &spot)
+double msSince(const QElapsedTimer &timer)
 {
-    Floor floor;
-    floor.elementMs = medianMs(15, [&] { benchmark::DoNotOptimize(elements.elementAtPoint(spot.x(), spot.y())); });
-    x11::X11Connection x;
-    x11::X11SharedImages shared(x);
-    std::optional<QImage> picture;
-    floor.grabMs = medianMs(15, [&] {
-        picture.reset();
-        picture = x11::grabDrawable(x, x.root(), window.x(), window.y(), window.width(), window.height(),
-                                    x.screen()->root_depth, x.screen()->root_visual, &shared);
-    });
-    if (!picture)
-        return floor;
-    const QImage image = picture->copy();
-    picture.reset();
-    floor.encodeOneThreadMs = medianMs(9, [&] { benchmark::DoNotOptimize(PngEncoder::encode(image, {1, 1})); });
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One turn of the floor: `samples` clicks' worth of plain work.
+FloorSamples measureFloor(AXReader &elements, x11::X11Connection &x, x11::X11SharedImages &shared,
+                          const QRect &window, const QPoint &spot, int samples)
+{
+    FloorSamples floor;
     const int cores = std::max(1, QThread::idealThreadCount());
-    floor.encodeAllCoresMs = medianMs(9, [&] {
+    for (int i = 0; i < samples; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(elements.elementAtPoint(spot.x(), spot.y()));
+        const double element = msSince(timer);
+        timer.restart();
+        std::optional<QImage> picture =
+            x11::grabDrawable(x, x.root(), window.x(), window.y(), window.width(), window.height(),
+                              x.screen()->root_depth, x.screen()->root_visual, &shared);
+        if (!picture)
+            return floor;
+        // The encode works on a picture of its own (the segment is for
+        // the next grab); the copy is not part of the floor.
+        const double grab = msSince(timer);
+        const QImage image = picture->copy();
+        picture.reset();
+        timer.restart();
+        benchmark::DoNotOptimize(PngEncoder::encode(image, {1, 1}));
+        const double encodeOne = msSince(timer);
+        timer.restart();
         benchmark::DoNotOptimize(PngEncoder::encode(image, {1, std::min(cores, image.height())}));
-    });
-    std::printf("floor (median): element read %.1f ms, shared-memory grab %.1f ms, level-1 encode %.1f ms on one"
-                " thread / %.1f ms on %d cores; whole click %.1f ms / %.1f ms\n",
-                floor.elementMs, floor.grabMs, floor.encodeOneThreadMs, floor.encodeAllCoresMs, cores,
-                floor.oneThread(), floor.allCores());
+        const double encodeAll = msSince(timer);
+        floor.element.push_back(element);
+        floor.grab.push_back(grab);
+        floor.encodeOneThread.push_back(encodeOne);
+        floor.encodeAllCores.push_back(encodeAll);
+        floor.oneThread.push_back(element + grab + encodeOne);
+        floor.allCores.push_back(element + grab + encodeAll);
+    }
     return floor;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
 // Spins the event loop until `done` or the time is up.
@@ -188,7 +210,17 @@ void ClickToStep(benchmark::State &state)
         return;
     }
 
-    const Floor floor = measureFloor(elements, target.window(), centre);
+    x11::X11Connection floorConnection;
+    x11::X11SharedImages floorImages(floorConnection);
+    constexpr int floorSamplesPerTurn = 15;
+    const auto floorTurn = [&] {
+        return measureFloor(elements, floorConnection, floorImages, target.window(), centre, floorSamplesPerTurn);
+    };
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    // Warms the connection, its segment and the codec; not counted.
+    measureFloor(elements, floorConnection, floorImages, target.window(), centre, 3);
+    FloorSamples floor;
+    std::vector<double> allLatencies;
     // One picture first, so the connection and its segment are set up
     // before the idle figure is taken.
     {
@@ -196,10 +228,14 @@ void ClickToStep(benchmark::State &state)
         spinUntil([&] { return first.isFinished(); }, 10000);
     }
 
-    std::vector<double> medians, p95s, memories;
+    std::vector<double> memories;
     int roundsInOrder = 0;
     int roundsRun = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const FloorSamples before = floorTurn();
+        floor.add(before);
+        state.ResumeTiming();
         ++roundsRun;
         const bool peakMeasurable = bench::resetPeak();
         const qint64 idleKiB = bench::statusKiB("VmRSS:");
@@ -270,11 +306,13 @@ void ClickToStep(benchmark::State &state)
         std::printf("clicks sent %d, steps delivered %zu, all in click order: %s\n", next,
                     arrived.size(), inOrder && complete ? "yes" : "NO");
         std::printf("click to step: median %.1f ms, p95 %.1f ms\n", median, p95);
-        if (floor.oneThread() > 0)
-            std::printf("ratio to the floor: median %.2fx / p95 %.2fx of one thread (%.1f ms), "
-                        "median %.2fx / p95 %.2fx of all cores (%.1f ms)\n",
-                        median / floor.oneThread(), p95 / floor.oneThread(), floor.oneThread(),
-                        median / floor.allCores(), p95 / floor.allCores(), floor.allCores());
+        const double turnMedian = percentile(before.oneThread, 0.5);
+        const double turnP95 = percentile(before.oneThread, 0.95);
+        if (turnMedian > 0)
+            std::printf("floor turn before it (one thread): median %.1f ms, p95 %.1f ms; ratio median %.2fx,"
+                        " p95 %.2fx\n",
+                        turnMedian, turnP95, median / turnMedian, p95 / turnP95);
+        allLatencies.insert(allLatencies.end(), latencies.begin(), latencies.end());
         if (peakMeasurable && idleKiB > 0 && peakKiB > 0) {
             std::printf("resident memory: idle %.1f MiB, peak while recording %.1f MiB = %.2f pictures"
                         " (%.1f MiB each) above idle\n",
@@ -282,29 +320,46 @@ void ClickToStep(benchmark::State &state)
                         (double(peakKiB - idleKiB) / 1024) / pictureMiB, pictureMiB);
             memories.push_back((double(peakKiB - idleKiB) / 1024) / pictureMiB);
         }
-        medians.push_back(median);
-        p95s.push_back(p95);
         if (complete && inOrder)
             ++roundsInOrder;
         std::fflush(stdout);
     }
 
+    // The last turn of the floor, so every round has one on each side.
+    floor.add(floorTurn());
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    const double floorP50 = percentile(floor.oneThread, 0.5);
+    const double floorP95 = percentile(floor.oneThread, 0.95);
+    const double floorAllP50 = percentile(floor.allCores, 0.5);
+    const double floorAllP95 = percentile(floor.allCores, 0.95);
+    const int cores = QThread::idealThreadCount();
+    std::printf("floor over %zu samples in %d turns: element read %.1f ms, shared-memory grab %.1f ms,"
+                " level-1 encode %.1f ms on one thread / %.1f ms on %d cores (medians); whole click median"
+                " %.1f ms / p95 %.1f ms on one thread, median %.1f ms / p95 %.1f ms on all cores\n",
+                floor.oneThread.size(), roundsRun + 1, percentile(floor.element, 0.5),
+                percentile(floor.grab, 0.5), percentile(floor.encodeOneThread, 0.5),
+                percentile(floor.encodeAllCores, 0.5), cores, floorP50, floorP95, floorAllP50, floorAllP95);
+
     const QString where = QStringLiteral("%1x%2, %3 cores")
                               .arg(size.width())
                               .arg(size.height())
-                              .arg(QThread::idealThreadCount());
-    const double p50 = percentile(medians, 0.5);
-    const double p95 = percentile(p95s, 0.5);
-    const QString floors = QStringLiteral("floor %1 one thread, %2 all cores")
-                               .arg(bench::ms(floor.oneThread()), bench::ms(floor.allCores()));
+                              .arg(cores);
+    // Every click of every round against every sample of the floor.
+    const double p50 = percentile(allLatencies, 0.5);
+    const double p95 = percentile(allLatencies, 0.95);
+    const auto ratio = [](double value, double of) { return bench::times(of > 0 ? value / of : 0); };
+    std::printf("over %d rounds: click to step median %.1f ms, p95 %.1f ms; ratio of medians %s, of p95s %s"
+                " (one-thread floor); %s, %s (all-cores floor)\n",
+                roundsRun, p50, p95, qPrintable(ratio(p50, floorP50)), qPrintable(ratio(p95, floorP95)),
+                qPrintable(ratio(p50, floorAllP50)), qPrintable(ratio(p95, floorAllP95)));
+    const QString floors = QStringLiteral("floor one thread p50 %1, p95 %2")
+                               .arg(bench::ms(floorP50), bench::ms(floorP95));
     bench::tableRow(QStringLiteral("click to step p50 (%1)").arg(where),
-                    bench::ms(p50) + " = " + bench::times(floor.oneThread() > 0 ? p50 / floor.oneThread() : 0)
-                        + " one thread",
-                    floors, QStringLiteral("<= 25 ms on 8 cores"));
+                    bench::ms(p50) + " = " + ratio(p50, floorP50) + " floor p50", floors,
+                    QStringLiteral("<= 25 ms on 8 cores"));
     bench::tableRow(QStringLiteral("click to step p95 (%1)").arg(where),
-                    bench::ms(p95) + " = " + bench::times(floor.oneThread() > 0 ? p95 / floor.oneThread() : 0)
-                        + " one thread",
-                    floors, QStringLiteral("<= 40 ms on 8 cores; <= 2x one thread on 2"));
+                    bench::ms(p95) + " = " + ratio(p95, floorP95) + " floor p95", floors,
+                    QStringLiteral("<= 40 ms on 8 cores; <= 2x the floor on 2"));
     bench::tableRow(QStringLiteral("steps all delivered in click order (%1)").arg(where),
                     QStringLiteral("%1 of %2 rounds").arg(roundsInOrder).arg(roundsRun), QString(),
                     QStringLiteral("every round"));
@@ -313,7 +368,6 @@ void ClickToStep(benchmark::State &state)
                         QStringLiteral("%1 pictures").arg(*std::max_element(memories.begin(), memories.end()), 0,
                                                           'f', 2),
                         QStringLiteral("highest round"), QStringLiteral("<= 2 pictures"));
-    std::printf("over %d rounds (medians): click to step median %.1f ms, p95 %.1f ms\n", roundsRun, p50, p95);
     if (roundsInOrder != roundsRun)
         state.SkipWithError("steps were lost or out of order");
 }
@@ -322,6 +376,8 @@ void ClickToStep(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it up.
+    GlibcFreedMemory::keepLargeBlocksApart();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("ClickToStep", ClickToStep)

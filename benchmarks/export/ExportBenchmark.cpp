@@ -2,15 +2,17 @@
 // format and compares the wall time with the floor measured in the same
 // run: reading each stored picture, painting its marks and a plain PNG
 // encode (zlib level 1, rows filtered against the row above), spread over
-// the machine's cores (and, for reference, on one thread). Then it measures
-// each format's peak memory against the total size of the encoded
-// pictures. Run it by hand:
+// the machine's cores (and, for reference, on one thread). The floor takes
+// turns with the exports (floor, the three exports, floor, ...), so a busy
+// spell of the machine weighs on both alike; it prints the ratios of the
+// medians and of the 95th percentiles over the rounds, and the load
+// average before and after. Then it measures each format's peak memory
+// against the total size of the encoded pictures. Run it by hand:
 //
 //   build/benchmarks/export/ExportBenchmark
 //
-// (`taskset -c 0,1` in front gives the two-core figures.) It prints Google
-// Benchmark's table (median of the repetitions), then one line per format
-// with its time ratio and peak memory.
+// (`taskset -c 0,1` in front gives the two-core figures;
+// TAVELROW_BENCH_ROUNDS sets the number of rounds, 9 by default.)
 
 #include "TavelrowKit/ExportImages.h"
 #include "TavelrowKit/HTMLExporter.h"
@@ -20,6 +22,7 @@
 #include "TavelrowKit/PngEncoder.h"
 #include "TavelrowKit/SharedWork.h"
 #include "TavelrowKit/Recording.h"
+#include "platform/glibc/GlibcFreedMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +37,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
 #include "benchmarks/support/ProcessMemory.h"
-#include "benchmarks/support/Runner.h"
 #include "benchmarks/support/Screenshot.h"
 #include "benchmarks/support/Table.h"
 
@@ -134,29 +137,52 @@ qint64 floorPicture(const Step &step)
     return png ? png->size() : 0;
 }
 
-void BM_FloorOneThread(benchmark::State &state)
+// The floor on one thread: for reference.
+void floorOneThread()
 {
-    for (auto _ : state) {
-        for (const Step &step : fixture().recording.steps)
-            benchmark::DoNotOptimize(floorPicture(step));
-    }
+    for (const Step &step : fixture().recording.steps)
+        benchmark::DoNotOptimize(floorPicture(step));
 }
 
 // The same work, one picture per task, on every core the pool has.
-void BM_FloorAllCores(benchmark::State &state)
+void floorAllCores()
 {
     const QList<Step> &steps = fixture().recording.steps;
-    for (auto _ : state) {
-        std::vector<qint64> sizes(size_t(steps.size()), 0);
-        SharedWork::run(int(steps.size()), [&](int i) { sizes[size_t(i)] = floorPicture(steps[i]); });
-        benchmark::DoNotOptimize(sizes.data());
-    }
+    std::vector<qint64> sizes(size_t(steps.size()), 0);
+    SharedWork::run(int(steps.size()), [&](int i) { sizes[size_t(i)] = floorPicture(steps[i]); });
+    benchmark::DoNotOptimize(sizes.data());
 }
 
-void BM_Export(benchmark::State &state, const QString &format)
+double timedMs(const std::function<void()> &work)
 {
-    for (auto _ : state)
-        exports().value(format)();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The value below which the share `p` of the values lie; 0 when there are none.
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = size_t(std::clamp(p * double(values.size() - 1) + 0.5, 0.0,
+                                           double(values.size() - 1)));
+    return values[index];
+}
+
+int rounds()
+{
+    const int wanted = qEnvironmentVariableIntValue("TAVELROW_BENCH_ROUNDS");
+    return wanted > 0 ? wanted : 9;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
 // Peak resident memory of one export beyond what was resident before it, in
@@ -177,6 +203,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the program sets it up.
+    GlibcFreedMemory::keepLargeBlocksApart();
     QGuiApplication app(argc, argv);
 
     std::printf("Generating %d pictures of %d x %d...\n", stepCount, pictureWidth, pictureHeight);
@@ -185,19 +213,29 @@ int main(int argc, char **argv)
     for (const auto &run : exports())
         run();
 
-    benchmark::RegisterBenchmark("BM_FloorOneThread", BM_FloorOneThread)
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_FloorAllCores", BM_FloorAllCores)
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    for (const QString &format : exports().keys()) {
-        benchmark::RegisterBenchmark(("BM_Export/" + format).toStdString().c_str(), BM_Export, format)
-            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    // Turns: the floor, then each export, round after round, and the floor
+    // once more at the end, so every export has a floor turn on each side.
+    QMap<QString, std::vector<double>> times;
+    const QString floorName = QStringLiteral("floor");
+    const QString oneThreadName = QStringLiteral("floor on one thread");
+    const int roundCount = rounds();
+    for (int round = 0; round <= roundCount; ++round) {
+        times[floorName].push_back(timedMs(floorAllCores));
+        if (round == roundCount)
+            break;
+        // Every third round only: it is long and only a reference.
+        if (round % 3 == 0)
+            times[oneThreadName].push_back(timedMs(floorOneThread));
+        for (auto it = exports().begin(); it != exports().end(); ++it)
+            times[it.key()].push_back(timedMs(it.value()));
+        std::printf("round %d:", round + 1);
+        for (auto it = times.begin(); it != times.end(); ++it)
+            std::printf(" %s %.0f ms;", it.key().toUtf8().constData(), it.value().back());
+        std::printf("\n");
+        std::fflush(stdout);
     }
-    bench::MedianReporter reporter;
-    bench::runInterleaved(argc, argv, reporter);
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
 
     // What the pictures weigh as an export writes them.
     encodedBytes = 0;
@@ -205,33 +243,37 @@ int main(int argc, char **argv)
     for (const QFileInfo &file : images.entryInfoList(QDir::Files))
         encodedBytes += file.size();
     const double encodedMiB = double(encodedBytes) / (1 << 20);
-    const double oneThread = reporter.median(QStringLiteral("BM_FloorOneThread/"));
-    const double floor = reporter.median(QStringLiteral("BM_FloorAllCores/"));
-    std::printf("\n%d cores; floor (read, mark, level-1 encode %d pictures): %.0f ms on all cores, %.0f ms on"
-                " one thread; exported pictures %.1f MiB\n",
-                QThread::idealThreadCount(), stepCount, floor, oneThread, encodedMiB);
+    const double floor = percentile(times[floorName], 0.5);
+    const double floorP95 = percentile(times[floorName], 0.95);
+    const double oneThread = percentile(times[oneThreadName], 0.5);
+    std::printf("\n%d cores, %d rounds; floor (read, mark, level-1 encode %d pictures): median %.0f ms, p95 %.0f ms"
+                " on all cores, median %.0f ms on one thread; exported pictures %.1f MiB\n",
+                QThread::idealThreadCount(), roundCount, stepCount, floor, floorP95, oneThread, encodedMiB);
     // Times are taken with the allocator as the application has it. For the
     // peaks, big buffers come straight from and go back to the system, so
     // the resident peak shows every picture-sized allocation instead of
     // reused heap.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     for (const QString &format : exports().keys()) {
-        const double ms = reporter.median(QStringLiteral("BM_Export/%1/").arg(format));
+        const double ms = percentile(times[format], 0.5);
+        const double p95 = percentile(times[format], 0.95);
         const qint64 peak = peakKiB(exports().value(format));
         const double peakMiB = double(peak) / 1024;
-        std::printf("%-9s %6.0f ms = %.2fx the floor | peak %s (%.2fx the pictures' size)\n",
-                    format.toUtf8().constData(), ms, floor > 0 ? ms / floor : 0.0,
+        const double ratio = floor > 0 ? ms / floor : 0.0;
+        const double ratioP95 = floorP95 > 0 ? p95 / floorP95 : 0.0;
+        std::printf("%-9s median %6.0f ms = %.2fx the floor's median, p95 %6.0f ms = %.2fx the floor's p95 |"
+                    " peak %s (%.2fx the pictures' size)\n",
+                    format.toUtf8().constData(), ms, ratio, p95, ratioP95,
                     peak < 0 ? "not measurable" : QByteArray::number(peakMiB, 'f', 1).append(" MiB").constData(),
                     peak < 0 || encodedMiB <= 0 ? 0.0 : peakMiB / encodedMiB);
         const QString cores = QStringLiteral(" (%1 cores)").arg(QThread::idealThreadCount());
-        const QString floorText = QStringLiteral("floor %1 all cores").arg(bench::ms(floor));
-        if (format == QStringLiteral("pdf"))
-            bench::tableRow(QStringLiteral("export %1 steps PDF").arg(stepCount) + cores, bench::ms(ms),
-                            floorText, QStringLiteral("<= 3 s on 8 cores"));
-        else
-            bench::tableRow(QStringLiteral("export %1 steps %2").arg(stepCount).arg(format) + cores,
-                            bench::ms(ms) + " = " + bench::times(floor > 0 ? ms / floor : 0.0), floorText,
-                            QStringLiteral("<= 1.3x the floor"));
+        const QString floorText = QStringLiteral("floor p50 %1, p95 %2 all cores").arg(bench::ms(floor), bench::ms(floorP95));
+        const QString measured = QStringLiteral("p50 %1 = %2, p95 %3 = %4")
+                                     .arg(bench::ms(ms), bench::times(ratio), bench::ms(p95), bench::times(ratioP95));
+        bench::tableRow(QStringLiteral("export %1 steps %2").arg(stepCount).arg(format) + cores, measured,
+                        floorText,
+                        format == QStringLiteral("pdf") ? QStringLiteral("<= 1.3x the floor; <= 3 s on 8 cores")
+                                                        : QStringLiteral("<= 1.3x the floor"));
         if (peak >= 0)
             bench::tableRow(QStringLiteral("export peak memory, %1").arg(format) + cores,
                             QStringLiteral("%1 MiB = %2 the pictures")

@@ -4,9 +4,19 @@
 
 namespace tavelrow::bench {
 
-qint64 statusKiB(const char *key)
+namespace {
+
+QString procFile(qint64 pid, const char *name)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    const QString process = pid > 0 ? QString::number(pid) : QStringLiteral("self");
+    return QStringLiteral("/proc/%1/%2").arg(process, QLatin1String(name));
+}
+
+} // namespace
+
+qint64 statusKiB(const char *key, qint64 pid)
+{
+    QFile status(procFile(pid, "status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -16,9 +26,9 @@ qint64 statusKiB(const char *key)
     return -1;
 }
 
-bool resetPeak()
+bool resetPeak(qint64 pid)
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QFile clear(procFile(pid, "clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 

@@ -278,6 +278,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator as the program sets it up.
+    GlibcFreedMemory::keepLargeBlocksApart();
     QApplication app(argc, argv);
     report("start");
     windowFigures();

@@ -426,11 +426,17 @@ TEST_F(AppModelTest, PictureCacheEmptiesBeforeGrowingPastItsBytes)
     QFile::remove(*disk().imagePath(*hugeStep.image, recording.id));
     EXPECT_TRUE(model().cachedImage(hugeStep, recording.id));
 
-    // Letting go of the pictures empties the cache and gives the memory back.
+    // Letting go of the pictures empties the cache at once and gives the
+    // memory back a moment later, when whoever else held them let go too;
+    // letting go again before then starts that moment afresh.
     EXPECT_EQ(freedMemory.calls, 0);
     model().releasePictures();
     EXPECT_EQ(model().cachedImageCount(), 0);
     EXPECT_EQ(model().cachedImageBytes(), 0);
+    EXPECT_EQ(freedMemory.calls, 0);
+    model().releasePictures();
+    EXPECT_TRUE(eventually([&] { return freedMemory.calls > 0; }));
+    QTest::qWait(3 * int(timing.freedMemoryDelay.count()));
     EXPECT_EQ(freedMemory.calls, 1);
     EXPECT_FALSE(model().cachedImage(hugeStep, recording.id)) << "read again, and gone";
 }

@@ -159,7 +159,7 @@ TEST_F(ExportTest, EachFormatIsWrittenRevealedAndAnnounced)
         EXPECT_TRUE(QFileInfo(written).isFile());
         EXPECT_EQ(desktop.revealed, QStringList{written});
         EXPECT_EQ(model().lastNotice(), "Exported " + QFileInfo(written).fileName() + ".");
-        EXPECT_EQ(freedMemory.calls, 1) << "the run's memory is given back";
+        EXPECT_TRUE(eventually([&] { return freedMemory.calls == 1; })) << "the run's memory is given back";
         freedMemory.calls = 0;
     }
     EXPECT_TRUE(QFileInfo(out("Invoice folder/images/step-01.png")).isFile());

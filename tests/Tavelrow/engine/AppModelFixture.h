@@ -126,7 +126,8 @@ protected:
     FakeDesktop desktop;
     FakeFreedMemory freedMemory;
     Date clockNow{1000};
-    AppModel::Timing timing{1h, 1h, 1h};
+    // Memory is given back soon after it was freed, as in the program.
+    AppModel::Timing timing{1h, 1h, 1h, 50ms};
 
 private:
     QTemporaryDir m_home;

@@ -10,6 +10,7 @@
 #include "Tavelrow/ui/app/MainWindowOpener.h"
 #include "Tavelrow/ui/app/QuitSignals.h"
 #include "Tavelrow/ui/app/SingleInstance.h"
+#include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
 #include "Tavelrow/ui/window/MainWindow.h"
 
@@ -182,14 +183,35 @@ TEST_F(ShellTest, ClosingTheWindowLetsGoOfDecodedPictures)
     model().setTrayShown(true);
     AppActions actions(model());
     MainWindow window(model(), actions);
+    model().setPane(Pane::recording(recording.id));
+    model().setSelectedStep(recording.steps[0].id);
     window.show();
     for (const Step &step : recording.steps)
         ASSERT_TRUE(model().cachedImage(step, recording.id));
+    const auto shownPictures = [&] {
+        int shown = 0;
+        for (const AnnotatedPicture *picture : window.findChildren<AnnotatedPicture *>())
+            shown += picture->picture().isNull() ? 0 : 1;
+        return shown;
+    };
+    ASSERT_TRUE(eventually([&] { return shownPictures() == 1; })) << "the step's picture shows";
 
+    // Given back only once the window is gone from the screen and the
+    // pictures its widgets held are freed too, not while it closes.
+    bool shownAtGiveBack = true;
+    int picturesHeldAtGiveBack = -1;
+    freedMemory.onGiveBack = [&] {
+        shownAtGiveBack = window.isVisible();
+        picturesHeldAtGiveBack = shownPictures();
+    };
     window.close();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(model().cachedImageCount(), 0);
-    EXPECT_EQ(freedMemory.calls, 1);
+    EXPECT_EQ(freedMemory.calls, 0) << "not while the window still closes";
+    EXPECT_TRUE(eventually([&] { return freedMemory.calls == 1; }));
+    EXPECT_FALSE(shownAtGiveBack);
+    EXPECT_EQ(picturesHeldAtGiveBack, 0);
+    freedMemory.onGiveBack = nullptr;
 }
 
 TEST(MainWindowSize, TheFirstSizeFitsTheScreenButNotBelowTheMinimum)
