@@ -30,8 +30,8 @@ constexpr quint32 shortcutModifiers =
 bool takesText(const ElementHit &hit)
 {
     const QString role = hit.info.role.value_or(QString());
-    return hit.editable || role == QLatin1String("AXTextField") || role == QLatin1String("AXTextArea")
-        || role == QLatin1String("AXComboBox");
+    return hit.editable || role == QLatin1String("AXTextField")
+        || role == QLatin1String("AXTextArea") || role == QLatin1String("AXComboBox");
 }
 
 bool onGuiThread()
