@@ -14,6 +14,9 @@ struct ElementHit {
     // Tells one element from another: the same element read twice gives the
     // same number; the process id fills the upper 32 bits.
     qint64 identity = 0;
+    // The element says its text can be edited, whatever its role (a web
+    // page's rich-text field is a section).
+    bool editable = false;
 
     friend bool operator==(const ElementHit &, const ElementHit &) = default;
 };

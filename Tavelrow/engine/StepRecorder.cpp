@@ -23,13 +23,15 @@ namespace {
 constexpr quint32 shortcutModifiers =
     InputModifier::control | InputModifier::alt | InputModifier::super;
 
-// Controls that take typed text. Keys pressed on any other control move the
-// focus on or press the control (Tab, Space, Enter): they type into no field.
-bool takesText(const ElementInfo &info)
+// Controls that take typed text: fields by their role, and any element that
+// says its text can be edited (a web page's rich-text field is a section).
+// Keys pressed on any other control move the focus on or press the control
+// (Tab, Space, Enter): they type into no field.
+bool takesText(const ElementHit &hit)
 {
-    const QString role = info.role.value_or(QString());
-    return role == QLatin1String("AXTextField") || role == QLatin1String("AXTextArea")
-        || role == QLatin1String("AXComboBox");
+    const QString role = hit.info.role.value_or(QString());
+    return hit.editable || role == QLatin1String("AXTextField")
+        || role == QLatin1String("AXTextArea") || role == QLatin1String("AXComboBox");
 }
 
 bool onGuiThread()
@@ -299,7 +301,7 @@ void StepRecorder::handleKey(bool isShortcut, bool inOwnWindow)
     if (m_typing.current == target)
         return;
     m_typing.current = target;
-    if (focused && !takesText(focused->info))
+    if (focused && !takesText(*focused))
         return;
 
     const std::optional<RunningApplication> app = m_services.applications.application(*pid);

@@ -27,7 +27,7 @@ const QString pageTitle = "Tavelrow Web Target";
 // (the page sets them with absolute positions).
 const QMap<QString, QPoint> places = {
     {"name", {220, 32}},    {"password", {220, 82}}, {"hint", {500, 82}},   {"checkbox", {27, 131}}, {"checkboxLabel", {90, 131}},
-    {"select", {200, 184}}, {"button", {70, 245}},   {"link", {165, 245}}, {"empty", {500, 400}},
+    {"select", {200, 184}}, {"button", {70, 245}},   {"link", {165, 245}}, {"message", {500, 160}}, {"empty", {500, 400}},
 };
 
 // One thing the user does.
@@ -71,6 +71,11 @@ const Case cases[] = {
      {{Act::click, "checkboxLabel"}},
      {"Click Remember me in %1"},
      Browser::firefox},
+    // Web mail, chat and document editors type into an editable section,
+    // not into a text field.
+    {"typing in a rich-text field",
+     {{Act::click, "message"}, {Act::type}},
+     {"Click Message in %1", "Type text in the Message field in %1"}},
     {"a button and a link",
      {{Act::click, "button"}, {Act::click, "link"}},
      {"Click the Sign in button in %1", "Click the Help link in %1"}},
@@ -174,7 +179,7 @@ protected:
             pressForStep(p);
             // A person types once the field shows its caret.
             const std::optional<ElementHit> hit = elements.elementAtPoint(p.x(), p.y());
-            if (hit && hit->info.role == "AXTextField") {
+            if (hit && (hit->info.role == "AXTextField" || QString(a.what) == "message")) {
                 ASSERT_TRUE(waitUntil([&] {
                     const std::optional<ElementHit> focused = elements.focusedElement();
                     return focused && focused->identity == hit->identity;

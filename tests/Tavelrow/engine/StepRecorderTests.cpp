@@ -712,6 +712,29 @@ TEST_F(StepRecorderTest, TabbingThroughControlsMakesNoStepButEndsTheRun)
     }
 }
 
+// A web page's rich-text field is a section that says it is editable.
+TEST_F(StepRecorderTest, AnyElementThatSaysItIsEditableTakesText)
+{
+    ASSERT_TRUE(recorder.start());
+    ElementHit section = button("Message", editorPid, 82);
+    section.info.role = QStringLiteral("AXGroup");
+    section.editable = true;
+    ElementHit plainSection = section;
+    plainSection.identity = 83;
+    plainSection.editable = false;
+    ElementHit editablePassword = field("Password", 84, true);
+    editablePassword.editable = true;
+    for (const ElementHit &focused : {section, plainSection, editablePassword}) {
+        elements.focused = focused;
+        type(3);
+    }
+    ASSERT_TRUE(settle());
+    const std::vector<Step> made = steps();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].kind, StepKind::typing);
+    EXPECT_EQ(made[0].element, section.info);
+}
+
 // The focus is read when the recorder gets to a key; the field's own text
 // changes tell afterwards whether the keys went into it.
 TEST_F(StepRecorderTest, ATypingStepWaitsForItsFieldToChange)

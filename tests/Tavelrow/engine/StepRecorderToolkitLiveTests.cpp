@@ -56,12 +56,19 @@ const Case cases[] = {
      "Click the Password field in %1"},
     {Action::click, "spin", "Click the Copies field in %1", "Click the Copies field in %1"},
     {Action::click, "spin.up", "Click the Copies field in %1", "Click the Copies field in %1"},
+    // GTK hands a notebook's page to the tab it belongs to, whose extents
+    // are only those of its label.
+    {Action::click, "notes", "", "Click the Notes text area in %1"},
+    // The selected tab's label, over the page that tab holds.
+    {Action::click, "tab.General", "", "Click the General tab in %1"},
     {Action::click, "tab.Advanced", "Click the Advanced tab in %1", "Click the Advanced tab in %1"},
     // A popup that is open by the time this program gets to the press is
     // not what was pressed. (Away from the other combo box row, whose press
     // at the same place would make this one a double click.)
     {Action::openPopupReadLate, "combo", "Click the Red pop-up menu in %1",
      "Click the Red pop-up menu in %1"},
+    {Action::click, "wrap", "", "Select the Wrap lines checkbox in %1"},
+    {Action::openPopup, "size", "", "Click the Small pop-up menu in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
     {Action::chooseItem, "New", "Choose File > New in %1", "Choose File > New in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
@@ -80,6 +87,10 @@ const Case cases[] = {
     {Action::chooseItem, "Rename", "", "Click the Rename button in %1"},
     {Action::openMenu, "options", "", "Select the Options button in %1"},
     {Action::chooseItem, "Show Hidden Files", "", "Select the Show Hidden Files checkbox in %1"},
+    // Qt does not show a tool button's menu over accessibility: the entry
+    // cannot be named, and what lies under the menu was not clicked.
+    {Action::openMenu, "tools", "Click the Tools button in %1", ""},
+    {Action::chooseItem, "Sort", "Click at the circled spot in %1", ""},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -123,6 +134,13 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
         SCOPED_TRACE("row " + std::to_string(&c - cases) + ": " + c.widget + " in the " + toolkitName(GetParam()).toStdString()
                      + " target");
         const size_t before = steps().size();
+        // Widgets on a page that was not shown before have their places
+        // only now.
+        const bool onWindow = c.action != Action::chooseItem && c.action != Action::openSubmenu;
+        if (onWindow && target->widget(c.widget).isEmpty()) {
+            target->send("geometry");
+            ASSERT_TRUE(target->waitEvent("geometry").has_value());
+        }
         switch (c.action) {
         case Action::click:
             pressAndWait(target->widget(c.widget).center(), ++total);

@@ -362,6 +362,35 @@ static GtkWidget *natural(GtkWidget *widget)
     return widget;
 }
 
+/* The notebook's pages hold controls of their own, as a text editor's tabs
+ * and a Preferences dialog do. */
+static GtkWidget *buildNotesPage(void)
+{
+    GtkWidget *notes = gtk_text_view_new();
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(notes)), "General settings", -1);
+    atk_object_set_name(gtk_widget_get_accessible(notes), "Notes");
+    GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
+    gtk_container_add(GTK_CONTAINER(scroll), notes);
+    addNamed("notes", notes);
+    return scroll;
+}
+
+static GtkWidget *buildAdvancedPage(void)
+{
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 6);
+    GtkWidget *wrap = gtk_check_button_new_with_label("Wrap lines");
+    GtkWidget *size = gtk_combo_box_text_new();
+    for (const char *const *c = (const char *const[]){"Small", "Large", NULL}; *c; ++c)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(size), *c);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(size), 0);
+    gtk_box_pack_start(GTK_BOX(box), natural(wrap), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), natural(size), FALSE, FALSE, 0);
+    addNamed("wrap", wrap);
+    addNamed("size", size);
+    return box;
+}
+
 static GtkWidget *buildWidgets(void)
 {
     GtkWidget *grid = gtk_grid_new();
@@ -406,10 +435,8 @@ static GtkWidget *buildWidgets(void)
     addNamed("spin", spin);
 
     GtkWidget *tabs = gtk_notebook_new();
-    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), gtk_label_new("General settings"),
-                             gtk_label_new("General"));
-    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), gtk_label_new("Advanced settings"),
-                             gtk_label_new("Advanced"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), buildNotesPage(), gtk_label_new("General"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(tabs), buildAdvancedPage(), gtk_label_new("Advanced"));
     gtk_widget_set_size_request(tabs, 280, 140);
     GtkWidget *swatch = gtk_drawing_area_new();
     gtk_widget_set_size_request(swatch, 120, 60);

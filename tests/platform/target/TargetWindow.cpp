@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -95,10 +96,21 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
     // Sized to their text, so the middle of each rectangle hits the control.
     for (QWidget *w : std::initializer_list<QWidget *>{checkbox, small, large})
         w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    grid->addWidget(button, 0, 0);
-    grid->addWidget(checkbox, 0, 1);
-    grid->addWidget(small, 0, 2);
-    grid->addWidget(large, 0, 3);
+    grid->addWidget(button, 0, 1);
+    grid->addWidget(checkbox, 0, 2);
+    grid->addWidget(small, 0, 3);
+    grid->addWidget(large, 0, 4);
+    // A tool button whose menu is a popup of its own, over the widgets
+    // below.
+    auto *tools = new QToolButton;
+    tools->setText("Tools");
+    tools->setPopupMode(QToolButton::InstantPopup);
+    auto *toolsMenu = new QMenu("Tools", tools);
+    toolsMenu->addAction("Sort");
+    toolsMenu->addAction("Count words");
+    toolsMenu->installEventFilter(this);
+    tools->setMenu(toolsMenu);
+    grid->addWidget(tools, 0, 0);
 
     auto *nameLabel = new QLabel("&Name:");
     auto *nameField = new QLineEdit;
@@ -143,6 +155,15 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
     grid->addWidget(m_tabs, 3, 0, 1, 2);
     grid->addWidget(m_list, 3, 2, 1, 2);
 
+    // A search field with earlier searches to pick from.
+    auto *findLabel = new QLabel("&Find:");
+    auto *find = new QComboBox;
+    find->setEditable(true);
+    find->addItems({"apples", "pears"});
+    findLabel->setBuddy(find);
+    grid->addWidget(findLabel, 5, 0);
+    grid->addWidget(find, 5, 1);
+
     setCentralWidget(central);
 
     connect(button, &QPushButton::clicked, this,
@@ -158,7 +179,8 @@ void TargetWindow::buildWidgets(const QColor &swatchColour)
               {"combo", combo},       {"swatch", swatch},
               {"toggle", toggle},     {"copiesLabel", copiesLabel}, {"spin", spin},
               {"tabs", m_tabs},        {"list", m_list},
-              {"menuBar", menuBar()}};
+              {"menuBar", menuBar()}, {"tools", tools},
+              {"find", find}};
 }
 
 QJsonObject TargetWindow::widgetRects() const
