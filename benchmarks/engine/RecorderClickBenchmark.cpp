@@ -169,7 +169,7 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 
 void ClickToStep(benchmark::State &state)
 {
-    testing::SyntheticInput input;
+    tavelrow::testing::SyntheticInput input;
     if (!input.isValid()) {
         state.SkipWithError("needs the live session: run under scripts/harness");
         return;

@@ -199,7 +199,7 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             keys.click(p);
             // The press waits for this thread while the target opens its
             // popup over the point.
-            QDeadlineTimer patience(10000);
+            QDeadlineTimer patience(live::patienceMs);
             while (!popupOpen() && !patience.hasExpired())
                 QThread::msleep(5);
             ASSERT_TRUE(popupOpen());

@@ -433,13 +433,13 @@ TEST_F(TrayRecording, AClickThatOnlyClosesTheTrayMenuMakesNoStep)
 
     ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open while recording";
     input.click(target->widget("checkbox").center());
-    ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patience))
+    ASSERT_TRUE(waitUntil([&] { return !windows->popupMenu().has_value(); }, patienceMs))
         << "the menu did not close";
     EXPECT_FALSE(target->waitEvent("toggled", 1000)) << "the click reached the target";
     clickForStep("nameField");
 
     input.tapWithCtrlAltSuper(shortcut);
-    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patience));
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs));
     const std::optional<Recording> saved = onlyRecording();
     ASSERT_TRUE(saved);
     QStringList names;
