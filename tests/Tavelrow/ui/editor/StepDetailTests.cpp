@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -109,7 +110,9 @@ TEST_F(StepDetailTest, TheNoPictureCardSaysWhatHappenedToThePicture)
         const Step &step = recording.steps[0];
         c.spoil(model().store().imagePath(*step.image, recording.id).value());
         StepDetail &detail = open(recording, 0);
-        ASSERT_TRUE(detail.noPictureCard()->isVisible());
+        // A file whose header tells nothing is read apart from the window, so
+        // its card may come a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return detail.noPictureCard()->isVisible(); }));
         EXPECT_EQ(detail.noPictureText()->text().toStdString(), c.text.toStdString());
     }
 
