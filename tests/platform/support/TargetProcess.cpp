@@ -5,7 +5,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <poll.h>
+
 #include <csignal>
+#include <cstdlib>
 
 namespace tavelrow::live {
 
@@ -126,12 +135,55 @@ QRect TargetProcess::menuItem(const QJsonObject &menuEvent, const QString &item)
     return rectFrom(menuEvent.value("items").toObject().value(item));
 }
 
+namespace {
+
+// Waits up to `ms` for the reply to a round trip already sent; false when the
+// server kept it back.
+bool replyCame(xcb_connection_t *c, unsigned int sequence, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(c, sequence, &reply, &error) && (reply || error)) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        }
+        if (xcb_connection_has_error(c))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, 5);
+    }
+}
+
+} // namespace
+
 void TargetProcess::pause()
 {
-    if (m_process.state() != QProcess::NotRunning && !m_paused) {
-        ::kill(pid_t(m_process.processId()), SIGSTOP);
-        m_paused = true;
+    if (m_process.state() == QProcess::NotRunning || m_paused)
+        return;
+    const pid_t pid = pid_t(m_process.processId());
+    // A toolkit stopped while it holds the X server grabbed would keep every
+    // other client, this test's input among them, waiting for good: stop it
+    // again until the server still answers with it stopped.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ::kill(pid, SIGSTOP);
+        if (xcb_connection_has_error(c))
+            break;
+        const unsigned int sequence = xcb_get_input_focus(c).sequence;
+        xcb_flush(c);
+        if (replyCame(c, sequence, 500))
+            break;
+        ::kill(pid, SIGCONT);
+        replyCame(c, sequence, patienceMs);
+        QThread::msleep(20);
     }
+    xcb_disconnect(c);
+    m_paused = true;
 }
 
 void TargetProcess::resume()
