@@ -38,6 +38,7 @@
 #include "x11/SyntheticInput.h"
 
 #include "benchmarks/support/ProcessMemory.h"
+#include "benchmarks/support/Spread.h"
 #include "benchmarks/support/Table.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+using tavelrow::bench::loadAverage;
+using tavelrow::bench::percentile;
 
 using namespace tavelrow;
 
@@ -73,17 +77,6 @@ QSize windowSize()
     if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
         return QSize(parts[0].toInt(), parts[1].toInt());
     return QSize(1600, 1000);
-}
-
-// The value below which the share `p` of the values lie; 0 when there are none.
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = size_t(std::clamp(p * double(values.size() - 1) + 0.5, 0.0,
-                                           double(values.size() - 1)));
-    return values[index];
 }
 
 // The plain operations a click cannot do without, timed on this machine
@@ -144,14 +137,6 @@ FloorSamples measureFloor(AXReader &elements, x11::X11Connection &x, x11::X11Sha
         floor.allCores.push_back(element + grab + encodeAll);
     }
     return floor;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
 // Spins the event loop until `done` or the time is up.

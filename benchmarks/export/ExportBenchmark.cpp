@@ -43,8 +43,12 @@
 #include <functional>
 #include <malloc.h>
 #include "benchmarks/support/ProcessMemory.h"
+#include "benchmarks/support/Spread.h"
 #include "benchmarks/support/Screenshot.h"
 #include "benchmarks/support/Table.h"
+
+using tavelrow::bench::loadAverage;
+using tavelrow::bench::percentile;
 
 using namespace tavelrow;
 
@@ -160,29 +164,10 @@ double timedMs(const std::function<void()> &work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The value below which the share `p` of the values lie; 0 when there are none.
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = size_t(std::clamp(p * double(values.size() - 1) + 0.5, 0.0,
-                                           double(values.size() - 1)));
-    return values[index];
-}
-
 int rounds()
 {
     const int wanted = qEnvironmentVariableIntValue("TAVELROW_BENCH_ROUNDS");
     return wanted > 0 ? wanted : 9;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
 // Peak resident memory of one export beyond what was resident before it, in

@@ -28,6 +28,7 @@
 #include "LiveProgram.h"
 
 #include "benchmarks/support/ProcessMemory.h"
+#include "benchmarks/support/Spread.h"
 #include "benchmarks/support/Screenshot.h"
 #include "benchmarks/support/Table.h"
 
@@ -47,6 +48,7 @@
 
 using namespace tavelrow;
 using namespace tavelrow::live;
+using tavelrow::bench::loadAverage;
 
 namespace {
 
@@ -382,14 +384,6 @@ std::optional<Figures> runOnce()
     driver.shot("exported");
     std::fflush(stdout);
     return figures;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
 } // namespace
