@@ -77,6 +77,9 @@ const Case cases[] = {
     {Action::type, "nameField", "Type text in the Name field in %1", "Type text in the Name field in %1"},
     {Action::type, "passwordField", nullptr, nullptr},
     {Action::type, "spin", "Type text in the Copies field in %1", "Type text in the Copies field in %1"},
+    // Qt keeps the focus on an editable combo box and changes the text of
+    // the unnamed entry inside it, which a click there reads too.
+    {Action::type, "find", "Type text in %1", ""},
     // The popup opens on the press and covers the widget: the step tells
     // the widget that was pressed, as its picture shows it.
     {Action::openPopup, "combo", "Click the Red pop-up menu in %1",
