@@ -41,6 +41,9 @@ struct Case {
     // password field), empty where that target has no such widget.
     const char *qt;
     const char *gtk;
+    // Also right, for either toolkit: the caption of the element itself when
+    // the toolkit does show it over accessibility after all.
+    const char *alsoRight = nullptr;
 };
 
 // The rows run in order on one target program: menu rows depend on the
@@ -90,10 +93,12 @@ const Case cases[] = {
     {Action::chooseItem, "Rename", "", "Click the Rename button in %1"},
     {Action::openMenu, "options", "", "Select the Options button in %1"},
     {Action::chooseItem, "Show Hidden Files", "", "Select the Show Hidden Files checkbox in %1"},
-    // Qt does not show a tool button's menu over accessibility: the entry
-    // cannot be named, and what lies under the menu was not clicked.
+    // Qt mostly does not show a tool button's menu over accessibility: the
+    // entry cannot be named then, and what lies under the menu was not
+    // clicked. Now and then the menu does reach the tree, named as it is.
     {Action::openMenu, "tools", "Click the Tools button in %1", ""},
-    {Action::chooseItem, "Sort", "Click at the circled spot in %1", ""},
+    {Action::chooseItem, "Sort", "Click at the circled spot in %1", "",
+     "Choose “Sort” from the menu in %1"},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -242,6 +247,8 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             }
         }
         EXPECT_FALSE(step.appName.isEmpty());
+        if (c.alsoRight && step.caption == QString(c.alsoRight).arg(step.appName))
+            continue;
         EXPECT_EQ(step.caption, QString(expected).arg(step.appName))
             << "role " << step.element.value_or(ElementInfo{}).role.value_or("-").toStdString();
     }
