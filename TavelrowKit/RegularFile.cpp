@@ -40,6 +40,24 @@ int openForReading(const QString &path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
+// Reads into `buffer` from `size` on until it is full or the file ends;
+// false on a read error.
+bool fill(int fd, QByteArray &buffer, qsizetype &size)
+{
+    while (size < buffer.size()) {
+        const ssize_t got =
+            ::read(fd, buffer.data() + size, static_cast<size_t>(buffer.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        size += got;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> head(const QString &path, qsizetype bytes)
@@ -50,17 +68,8 @@ std::optional<QByteArray> head(const QString &path, qsizetype bytes)
         return std::nullopt;
     QByteArray result(bytes, Qt::Uninitialized);
     qsizetype size = 0;
-    while (size < bytes) {
-        const ssize_t got =
-            ::read(file.get(), result.data() + size, static_cast<size_t>(bytes - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        size += got;
-    }
+    if (!fill(file.get(), result, size))
+        return std::nullopt;
     result.truncate(size);
     return result;
 }
@@ -84,15 +93,10 @@ std::optional<QByteArray> read(const QString &path, qint64 maxBytes)
                 break;
             bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, qint64(size) * 2)));
         }
-        const ssize_t got =
-            ::read(file.get(), bytes.data() + size, static_cast<size_t>(bytes.size() - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        if (!fill(file.get(), bytes, size))
             return std::nullopt;
-        if (got == 0)
-            break;
-        size += got;
+        if (size < bytes.size())
+            break; // the end of the file
     }
     bytes.truncate(size);
     if (bytes.size() > maxBytes)

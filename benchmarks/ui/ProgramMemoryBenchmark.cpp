@@ -62,18 +62,6 @@ QString programPath()
     return wanted.isEmpty() ? QStringLiteral(TAVELROW_PROGRAM) : wanted;
 }
 
-// The program's environment: everything it keeps stays under `home`.
-QProcessEnvironment programEnvironment(const QString &home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.insert("XDG_DATA_HOME", home);
-    environment.insert("XDG_CONFIG_HOME", home + "/.config");
-    environment.insert("XDG_CACHE_HOME", home + "/.cache");
-    environment.insert("XDG_STATE_HOME", home + "/.local/state");
-    return environment;
-}
-
 int rounds()
 {
     const int wanted = qEnvironmentVariableIntValue("TAVELROW_BENCH_ROUNDS");

@@ -184,19 +184,25 @@ private:
     qint64 m_pid;
 };
 
+// The program's environment: everything it keeps stays under `home`.
+inline QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_DATA_HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_STATE_HOME", home + "/.local/state");
+    return environment;
+}
+
 // One run of the program in a home folder of its own: its data folder is
 // `home`/Tavelrow, its settings and caches stay under `home` too.
 class Program {
 public:
     explicit Program(const QString &home)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home);
-        environment.insert("XDG_DATA_HOME", home);
-        environment.insert("XDG_CONFIG_HOME", home + "/.config");
-        environment.insert("XDG_CACHE_HOME", home + "/.cache");
-        environment.insert("XDG_STATE_HOME", home + "/.local/state");
-        m_process.setProcessEnvironment(environment);
+        m_process.setProcessEnvironment(programEnvironment(home));
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QStringLiteral(TAVELROW_PROGRAM), {});
     }
