@@ -22,9 +22,12 @@ public:
     // under the point when the press came in. A press that opens a popup
     // over the control (a combo box's list, a context menu) is read in the
     // window it was pressed in, not in the popup that is there by the time
-    // the control is read.
-    virtual std::optional<ElementHit> elementInWindow(const WindowHit &window, double x,
-                                                      double y) = 0;
+    // the control is read. `pressArrivedAt` (MouseDown::arrivedAt; 0 when
+    // not known): an element that came on the screen after it, or so
+    // shortly before it that nobody could have aimed at it, such as a
+    // popover drawn inside the window, was not pressed.
+    virtual std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y,
+                                                      qint64 pressArrivedAt) = 0;
 
     // The control that has the keyboard focus in another application.
     virtual std::optional<ElementHit> focusedElement() = 0;
@@ -34,6 +37,10 @@ public:
     // focus is on its way from one control to another; an application that
     // does not can never name one.
     virtual bool isAccessible(qint32 pid) = 0;
+
+    // Starts or stops hearing which elements come on the screen, for
+    // elementInWindow; they are heard only while clicks are recorded.
+    virtual void hearElementsShown(bool on) { (void)on; }
 
     // Starts or stops hearing the text changes applications announce; they
     // are heard only while typing is recorded.

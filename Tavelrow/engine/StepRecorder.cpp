@@ -80,6 +80,7 @@ bool StepRecorder::start()
     if (m_recordTyping)
         m_watchingKeys =
             m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
+    m_services.elements.hearElementsShown(m_watchingMouse);
     m_services.elements.hearTextChanges(m_watchingKeys);
     m_textMark = m_services.elements.textChangeMark();
     return isWatching();
@@ -95,8 +96,10 @@ void StepRecorder::stop()
     // Typing steps still waiting for their fields' word need the text
     // changes until they are done.
     m_jobs.afterQueuedJobs([this] {
-        if (!isWatching())
+        if (!isWatching()) {
             m_services.elements.hearTextChanges(false);
+            m_services.elements.hearElementsShown(false);
+        }
     });
 }
 
@@ -119,9 +122,7 @@ void StepRecorder::mousePressed(const MouseDown &down)
         down.button == MouseDown::Button::Right || (down.modifiers & InputModifier::control)
         ? StepKind::rightClick
         : StepKind::click;
-    // X gives the pointer position with the origin at the top left already.
-    handleClick(kind, down.clickCount, down.position.x(), down.position.y(), down.inOwnWindow,
-                down.mark);
+    handleClick(kind, down);
 }
 
 // The recorder may get to a press well after it was made, when the pressed
@@ -145,11 +146,13 @@ std::optional<WindowHit> StepRecorder::windowAtPress(double x, double y, quint64
     }
 }
 
-void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow,
-                               quint64 mark)
+void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
 {
     if (!m_watchingMouse)
         return;
+    // X gives the pointer position with the origin at the top left already.
+    const double x = down.position.x();
+    const double y = down.position.y();
     // Every click ends the typing run, dropped ones included, so typing into
     // the same field after a click makes a new typing step.
     m_typing.reset();
@@ -162,10 +165,10 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     // answer on the thread that is asking. Checked before the double-click
     // hand-off too, so a double click on our window cannot turn an earlier
     // click in another application into a double click.
-    if (inOwnWindow || m_services.windows.isOwnWindowAt(x, y))
+    if (down.inOwnWindow || m_services.windows.isOwnWindowAt(x, y))
         return;
 
-    if (kind == StepKind::click && clickCount >= 2) {
+    if (kind == StepKind::click && down.clickCount >= 2) {
         m_jobs.enqueue([this, time](JobChain::Done done) {
             if (m_onDoubleClick)
                 m_onDoubleClick(time);
@@ -174,7 +177,7 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
         return;
     }
 
-    const std::optional<WindowHit> window = windowAtPress(x, y, mark);
+    const std::optional<WindowHit> window = windowAtPress(x, y, down.mark);
     // The picture first: reading the control can take a while, and the
     // picture is encoded meanwhile. A window of our own is never pictured.
     QFuture<std::optional<CapturedStill>> picture;
@@ -183,7 +186,7 @@ void StepRecorder::handleClick(StepKind kind, int clickCount, double x, double y
     // Read in the window just pictured, so the caption tells the same moment
     // as the picture even when the press opened a popup over the control.
     const std::optional<ElementHit> element =
-        window ? m_services.elements.elementInWindow(*window, x, y) : std::nullopt;
+        window ? m_services.elements.elementInWindow(*window, x, y, down.arrivedAt) : std::nullopt;
 
     std::optional<qint32> pid;
     if (element)

@@ -92,8 +92,7 @@ private:
 
     void mousePressed(const MouseDown &down);
     void keyPressed(const KeyDown &down);
-    void handleClick(StepKind kind, int clickCount, double x, double y, bool inOwnWindow,
-                     quint64 mark);
+    void handleClick(StepKind kind, const MouseDown &down);
     std::optional<WindowHit> windowAtPress(double x, double y, quint64 mark);
     void handleKey(bool isShortcut, bool inOwnWindow);
     void runClickJob(const Click &click, JobChain::Done done);

@@ -8,6 +8,7 @@
 namespace tavelrow {
 
 class FocusTracker;
+class ShowingWatcher;
 class TextChangeWatcher;
 
 // Reads live controls of other applications over AT-SPI. GUI thread only.
@@ -28,9 +29,11 @@ public:
     ~AXReader() override;
 
     std::optional<ElementHit> elementAtPoint(double x, double y) override;
-    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y) override;
+    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y,
+                                              qint64 pressArrivedAt) override;
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
+    void hearElementsShown(bool on) override;
     void hearTextChanges(bool on) override;
     quint64 textChangeMark() override;
     std::optional<bool> textChangedSince(const ElementHit &element, quint64 mark) override;
@@ -40,6 +43,7 @@ private:
     int m_readBudgetMs;
     std::unique_ptr<FocusTracker> m_focus;
     std::unique_ptr<TextChangeWatcher> m_textChanges;
+    std::unique_ptr<ShowingWatcher> m_shown;
 };
 
 } // namespace tavelrow

@@ -16,6 +16,8 @@ public:
     }
 
     bool allows() const { return !m_deadline.hasExpired(); }
+    // What is left of it, in milliseconds.
+    int remainingMs() const { return int(m_deadline.remainingTime()); }
 
 private:
     QDeadlineTimer m_deadline;

@@ -27,6 +27,9 @@ public:
     int pointReads = 0;
     // The windows elementInWindow was asked to read in, in order.
     std::vector<WindowHit> readInWindows;
+    // The press arrival times elementInWindow was given, in order.
+    std::vector<qint64> pressArrivals;
+    bool hearingShown = false;
     int focusReads = 0;
 
     std::optional<ElementHit> elementAtPoint(double x, double y) override
@@ -35,9 +38,11 @@ public:
         return atPoint ? atPoint(x, y) : std::nullopt;
     }
 
-    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y) override
+    std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y,
+                                              qint64 pressArrivedAt) override
     {
         readInWindows.push_back(window);
+        pressArrivals.push_back(pressArrivedAt);
         return elementAtPoint(x, y);
     }
 
@@ -50,6 +55,8 @@ public:
     bool isAccessible(qint32 pid) override { return accessible.contains(pid); }
 
     void hearTextChanges(bool on) override { hearing = on; }
+
+    void hearElementsShown(bool on) override { hearingShown = on; }
 
     quint64 textChangeMark() override { return mark; }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace tavelrow {
 
 using x11::reply;
@@ -306,6 +308,9 @@ void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint
     down.modifiers = m_keymap.modifiersFromMask(modifierMask & 0xff);
     down.inOwnWindow = inOwnWindow;
     down.mark = mark;
+    down.arrivedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
     if (onMouse)
         onMouse(down, m_generation);
 }

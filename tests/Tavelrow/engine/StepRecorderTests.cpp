@@ -161,6 +161,7 @@ TEST_F(StepRecorderTest, StartSucceedsWhenAnyKindOfPressCanBeWatched)
         EXPECT_EQ(input.watchingMouse(), c.mouse);
         EXPECT_EQ(input.watchingKeys(), c.keys);
         EXPECT_EQ(elements.hearing, c.keys); // text changes only while keys count
+        EXPECT_EQ(elements.hearingShown, c.mouse); // elements shown while clicks count
     }
 }
 
@@ -301,15 +302,19 @@ TEST_F(StepRecorderTest, WindowsMappedAfterThePressAreLeftOut)
         delivered.clear();
         capture.requests.clear();
         elements.readInWindows.clear();
+        elements.pressArrivals.clear();
         windows.lookups = 0;
         input.marksAsked.clear();
         input.mappedSinceMark = c.mapped;
-        input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, c.mark});
+        const qint64 arrived = 5'000'000'000 + (&c - cases);
+        input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, c.mark, arrived});
         ASSERT_TRUE(waitFor(1));
         ASSERT_EQ(capture.requests.size(), 1);
         EXPECT_EQ(capture.requests[0].window, c.pressed);
         ASSERT_EQ(elements.readInWindows.size(), 1u);
         EXPECT_EQ(elements.readInWindows[0], c.pressed);
+        // Elements that came on the screen after the press are left out too.
+        EXPECT_EQ(elements.pressArrivals, std::vector<qint64>{arrived});
         EXPECT_EQ(windows.lookups, c.lookups);
         for (const quint64 asked : input.marksAsked)
             EXPECT_EQ(asked, c.mark);
@@ -799,6 +804,7 @@ TEST_F(StepRecorderTest, TextChangesAreHeardUntilTheLastTypingStepIsJudged)
     EXPECT_TRUE(elements.hearing);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(elements.hearing);
+    EXPECT_FALSE(elements.hearingShown);
     EXPECT_EQ(delivered.size(), 1u);
 }
 

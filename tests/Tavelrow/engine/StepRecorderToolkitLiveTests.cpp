@@ -3,6 +3,9 @@
 
 #include "StepRecorderLiveFixture.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 namespace tavelrow::live {
 
 static QString toolkitName(Toolkit toolkit)
@@ -29,6 +32,10 @@ enum class Action {
     // The same, with this program busy until the popup is on the screen:
     // it gets to the press only then.
     openPopupReadLate,
+    // A right press on a widget whose popover opens over the pressed
+    // point, this program busy until the popover is on the screen; Escape
+    // closes it.
+    rightClickReadLate,
 };
 
 struct Case {
@@ -70,6 +77,9 @@ const Case cases[] = {
     // at the same place would make this one a double click.)
     {Action::openPopupReadLate, "combo", "Click the Red pop-up menu in %1",
      "Click the Red pop-up menu in %1"},
+    // GTK draws the popover inside the window, so the display maps no
+    // window for it: it came on the screen after the press all the same.
+    {Action::rightClickReadLate, "file.notes.txt", "", "Right-click “notes.txt” in %1"},
     {Action::click, "wrap", "", "Select the Wrap lines checkbox in %1"},
     {Action::openPopup, "size", "", "Click the Small pop-up menu in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
@@ -129,7 +139,24 @@ protected:
         clickAndWait(target->widget("swatch").center(), total);
     }
 
+    // The menu that is open, and since when it is on the screen.
+    void menuOpened(std::optional<QJsonObject> menu)
+    {
+        openMenu = std::move(menu);
+        menuShown.start();
+    }
+
+    // A person sees an entry before pressing it; a press sooner than anyone
+    // could aim it is taken for one that opened what is under it.
+    void lookAtTheMenu()
+    {
+        constexpr qint64 aPersonSeesMs = 250;
+        if (const qint64 left = aPersonSeesMs - menuShown.elapsed(); left > 0)
+            QTest::qWait(int(left));
+    }
+
     std::optional<QJsonObject> openMenu;
+    QElapsedTimer menuShown;
 };
 
 TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
@@ -155,7 +182,7 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             break;
         case Action::openMenu:
             clickAndWait(target->widget(c.widget).center(), ++total);
-            openMenu = target->waitEvent("menu");
+            menuOpened(target->waitEvent("menu"));
             ASSERT_TRUE(openMenu.has_value());
             break;
         case Action::openSubmenu:
@@ -166,9 +193,10 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             // The entry is pointed at first, as a person's pointer passes
             // over it, so the menu is open and settled when it is pressed.
             keys.moveTo(item.center());
+            lookAtTheMenu();
             pressAndWait(item.center(), ++total);
             if (c.action == Action::openSubmenu) {
-                openMenu = target->waitEvent("menu");
+                menuOpened(target->waitEvent("menu"));
                 ASSERT_TRUE(openMenu.has_value());
             } else {
                 // A person's next click comes once the menu has gone.
@@ -214,6 +242,14 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
             ASSERT_TRUE(waitForDeliveries(++total));
             keys.tap(keys.keycodeNamed("ESC"));
             ASSERT_TRUE(waitUntil([&] { return !popupOpen(); }));
+            break;
+        }
+        case Action::rightClickReadLate: {
+            keys.click(target->widget(c.widget).center(), 3);
+            ASSERT_TRUE(target->waitEventHoldingEvents("menu").has_value());
+            ASSERT_TRUE(waitForDeliveries(++total));
+            keys.tap(keys.keycodeNamed("ESC"));
+            ASSERT_TRUE(target->waitEvent("closed").has_value());
             break;
         }
         case Action::type: {

@@ -9,6 +9,7 @@
  * with every rectangle in screen coordinates. Each menu that opens (the
  * Options button's popover included) prints
  *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
+ * A popover that closes prints {"event":"closed","title":"Files"}.
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
  * check button prints {"event":"toggled","widget":"checkbox","checked":bool}.
  * Commands, one per line on stdin:
@@ -176,6 +177,18 @@ static void printGeometry(const char *event)
         appendNamedRect(line, &first, name, label);
         g_free(name);
     }
+    /* The first file's row, where a person right-clicks a file. */
+    GdkRectangle files;
+    if (screenRect(findNamed("files"), &files)) {
+        GdkRectangle row;
+        GtkTreePath *top = gtk_tree_path_new_first();
+        GtkTreeView *view = GTK_TREE_VIEW(findNamed("files"));
+        gtk_tree_view_get_background_area(view, top, gtk_tree_view_get_column(view, 0), &row);
+        gtk_tree_path_free(top);
+        gtk_tree_view_convert_bin_window_to_widget_coords(view, row.x, row.y, &row.x, &row.y);
+        g_string_append(line, ",\"file.notes.txt\":");
+        appendRect(line, files.x + row.x, files.y + row.y, row.width, row.height);
+    }
     /* The arrows are drawn by the spin button itself at its right end, the
      * "+" outermost; a narrow strip inside each is enough to click. */
     GdkRectangle spin;
@@ -302,6 +315,66 @@ static GtkWidget *buildOptionsButton(void)
     gtk_menu_button_set_popover(GTK_MENU_BUTTON(button), popover);
     addNamed("options", button);
     return button;
+}
+
+/* A list of files whose right-click menu is a popover pointing at the
+ * click, as GTK's file chooser shows it: it opens on the press, and the
+ * popover's edge lies over the point that was pressed. */
+static GtkWidget *filesPopover;
+
+static gboolean onFilesPressed(GtkWidget *view, GdkEventButton *event, gpointer unused)
+{
+    (void)unused;
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
+        return FALSE;
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(view), (int)event->x,
+                                                      (int)event->y, &x, &y);
+    /* GTK's file chooser points at the text of the row, whose lower edge
+     * lies above a press low on the row: the popover then opens over the
+     * pressed point. So does this one, pointing just above it. */
+    const GdkRectangle at = {x - 20, y - 8, 40, 6};
+    gtk_popover_set_pointing_to(GTK_POPOVER(filesPopover), &at);
+    gtk_popover_popup(GTK_POPOVER(filesPopover));
+    return TRUE;
+}
+
+static void onPopoverClosed(GtkWidget *popover, gpointer unused)
+{
+    (void)unused;
+    GString *line = g_string_new("{\"event\":\"closed\",\"title\":");
+    appendString(line, g_object_get_data(G_OBJECT(popover), "title"));
+    g_string_append_c(line, '}');
+    printLine(line);
+}
+
+static GtkWidget *buildFiles(void)
+{
+    GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
+    for (const char *const *f = (const char *const[]){"notes.txt", "photo.png", NULL}; *f; ++f)
+        gtk_list_store_insert_with_values(store, NULL, -1, 0, *f, -1);
+    GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "Name",
+                                                gtk_cell_renderer_text_new(), "text", 0, NULL);
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    atk_object_set_name(gtk_widget_get_accessible(view), "Files");
+    gtk_widget_set_size_request(view, 200, -1);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(onFilesPressed), NULL);
+
+    filesPopover = gtk_popover_new(view);
+    g_object_set_data_full(G_OBJECT(filesPopover), "title", g_strdup("Files"), g_free);
+    g_signal_connect(filesPopover, "show", G_CALLBACK(onPopoverShown), NULL);
+    g_signal_connect(filesPopover, "closed", G_CALLBACK(onPopoverClosed), NULL);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    addModelButton(box, "Copy Location", GTK_BUTTON_ROLE_NORMAL);
+    addModelButton(box, "Add to Bookmarks", GTK_BUTTON_ROLE_NORMAL);
+    gtk_widget_show_all(box);
+    gtk_container_add(GTK_CONTAINER(filesPopover), box);
+    gtk_popover_set_position(GTK_POPOVER(filesPopover), GTK_POS_BOTTOM);
+    addNamed("files", view);
+    return view;
 }
 
 static GtkWidget *buildMenuBar(void)
@@ -443,6 +516,7 @@ static GtkWidget *buildWidgets(void)
     g_signal_connect(swatch, "draw", G_CALLBACK(drawSwatch), NULL);
     gtk_grid_attach(GTK_GRID(grid), tabs, 0, 3, 2, 1);
     gtk_grid_attach(GTK_GRID(grid), natural(swatch), 2, 3, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), buildFiles(), 0, 4, 2, 1);
     addNamed("tabs", tabs);
     addNamed("swatch", swatch);
     return grid;

@@ -13,6 +13,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -60,25 +61,43 @@ void TargetProcess::readLines()
     }
 }
 
+std::optional<QJsonObject> TargetProcess::takeEvent(const QString &event)
+{
+    readLines();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].value("event").toString() == event) {
+            const QJsonObject found = m_lines.takeAt(i);
+            if (found.contains("widgets"))
+                takeGeometry(found);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> TargetProcess::waitEvent(const QString &event, int timeoutMs)
 {
     std::optional<QJsonObject> found;
     waitUntil(
         [&] {
             m_process.waitForReadyRead(0);
-            readLines();
-            for (qsizetype i = 0; i < m_lines.size(); ++i) {
-                if (m_lines[i].value("event").toString() == event) {
-                    found = m_lines.takeAt(i);
-                    return true;
-                }
-            }
-            return m_process.state() == QProcess::NotRunning;
+            found = takeEvent(event);
+            return found || m_process.state() == QProcess::NotRunning;
         },
         timeoutMs);
-    if (found && found->contains("widgets"))
-        takeGeometry(*found);
     return found;
+}
+
+std::optional<QJsonObject> TargetProcess::waitEventHoldingEvents(const QString &event, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (std::optional<QJsonObject> found = takeEvent(event))
+            return found;
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return std::nullopt;
+        m_process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 0, 20)));
+    }
 }
 
 bool TargetProcess::waitShown(int timeoutMs)

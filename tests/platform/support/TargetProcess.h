@@ -41,6 +41,10 @@ public:
     void send(const QString &command);
     // The next line printed with this "event" value, waiting for it.
     std::optional<QJsonObject> waitEvent(const QString &event, int timeoutMs = patienceMs);
+    // The same without handling this program's own events meanwhile: what
+    // this thread would handle stays queued until the line came.
+    std::optional<QJsonObject> waitEventHoldingEvents(const QString &event,
+                                                      int timeoutMs = patienceMs);
     // Moves the window and waits until the target saw the move.
     bool moveTo(const QPoint &topLeft);
 
@@ -52,6 +56,7 @@ public:
 
 private:
     void readLines();
+    std::optional<QJsonObject> takeEvent(const QString &event);
     void takeGeometry(const QJsonObject &object);
 
     QProcess m_process;

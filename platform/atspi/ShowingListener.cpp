@@ -1,0 +1,143 @@
+#include "platform/atspi/ShowingListener.h"
+
+#include "platform/atspi/ShowingWatcher.h"
+
+#include <QAtomicInteger>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+
+namespace tavelrow {
+
+namespace {
+
+constexpr const char *registryService = "org.a11y.atspi.Registry";
+constexpr const char *registryPath = "/org/a11y/atspi/registry";
+constexpr const char *registryInterface = "org.a11y.atspi.Registry";
+constexpr const char *showingEvent = "object:state-changed:showing";
+
+// Where the accessibility bus is: named in the environment, else told by
+// the session's accessibility service, as every toolkit finds it.
+QString accessibilityBusAddress()
+{
+    const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
+    if (!named.isEmpty())
+        return QString::fromLocal8Bit(named);
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 2000);
+    return address.isValid() ? address.value() : QString();
+}
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<quint32> count;
+    return QStringLiteral("tavelrow-showings-%1").arg(count.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+ShowingListener::ShowingListener() = default;
+
+ShowingListener::~ShowingListener() = default;
+
+void ShowingListener::start()
+{
+    const QString address = accessibilityBusAddress();
+    if (address.isEmpty())
+        return;
+    m_connectionName = uniqueConnectionName();
+    m_connection = QDBusConnection::connectToBus(address, m_connectionName);
+    if (!m_connection.isConnected())
+        return;
+    // Only the state named "showing"; the word carries the state's name
+    // first and whether it is set second.
+    m_connection.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                         QStringLiteral("StateChanged"), {QStringLiteral("showing")}, QString(),
+                         this, SLOT(heard(QDBusMessage)));
+    // Applications send only the words somebody asked the registry for.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QLatin1String(registryService), QLatin1String(registryPath), QLatin1String(registryInterface),
+        QStringLiteral("RegisterEvent"));
+    ask << QString::fromLatin1(showingEvent) << QStringList() << QString();
+    m_connection.asyncCall(ask);
+    m_connected = true;
+}
+
+void ShowingListener::stop()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    m_connected = false;
+    m_connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_connectionName.clear();
+    // Whoever still waits for an answer waits no more.
+    const QMutexLocker locker(&m_lock);
+    m_answered = m_requests;
+    m_answer.wakeAll();
+}
+
+void ShowingListener::heard(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing")
+        || arguments[1].toInt() != 1)
+        return;
+    const qint64 at = ShowingWatcher::now();
+    const QMutexLocker locker(&m_lock);
+    m_log.shown(message.service().toUtf8(), message.path().toUtf8(), at);
+}
+
+std::optional<qint64> ShowingListener::shownAt(const QByteArray &bus, const QByteArray &path) const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_log.shownAt(bus, path);
+}
+
+quint64 ShowingListener::nextRequest()
+{
+    const QMutexLocker locker(&m_lock);
+    return ++m_requests;
+}
+
+void ShowingListener::askToAnswer(const QByteArray &bus, quint64 request)
+{
+    if (!m_connected) {
+        answerCame(request);
+        return;
+    }
+    // Every D-Bus peer answers a ping, and answers on one connection come in
+    // the order they were sent: once the answer is taken in here, so is
+    // every word the application sent before it.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QString::fromUtf8(bus), QStringLiteral("/org/a11y/atspi/accessible/root"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(ping), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        answerCame(request);
+    });
+}
+
+void ShowingListener::answerCame(quint64 request)
+{
+    const QMutexLocker locker(&m_lock);
+    m_answered = std::max(m_answered, request);
+    m_answer.wakeAll();
+}
+
+bool ShowingListener::waitForAnswer(quint64 request, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker locker(&m_lock);
+    while (m_answered < request) {
+        if (!m_answer.wait(&m_lock, deadline))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tavelrow
