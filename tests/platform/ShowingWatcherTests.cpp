@@ -1,0 +1,144 @@
+// Hearing when elements of another application come on the screen.
+#include "platform/atspi/ShowingWatcher.h"
+#include "support/LiveSession.h"
+#include "support/TargetProcess.h"
+#include "support/XTestInput.h"
+
+#include <atspi/atspi.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace tavelrow::live {
+namespace {
+
+constexpr uint8_t escapeKeycode = 9;
+
+// The events listeners asked the accessibility registry for, whoever asked.
+QStringList registeredEvents()
+{
+    const QDBusMessage askAddress = QDBusMessage::createMethodCall(
+        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
+    if (!address.isValid())
+        return {};
+    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), "showing-watcher-test");
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+        "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+        "GetRegisteredEvents"));
+    QStringList events;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const QDBusArgument listed = reply.arguments()[0].value<QDBusArgument>();
+        listed.beginArray();
+        while (!listed.atEnd()) {
+            QString listener, event;
+            listed.beginStructure();
+            listed >> listener >> event;
+            listed.endStructure();
+            events << event;
+        }
+        listed.endArray();
+    }
+    return events;
+}
+
+// Whether some listener asked for the word that an element came on the
+// screen. The registry may spell it "Object:StateChanged:Showing".
+bool showingIsAskedFor()
+{
+    for (QString event : registeredEvents()) {
+        if (event.remove('-').compare("object:statechanged:showing", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct Element {
+    QByteArray bus;
+    QByteArray path;
+};
+
+// The target window's children that are on the screen and hold the point,
+// in the order the window lists them.
+std::vector<Element> showingChildrenAt(qint64 pid, const QPoint &p)
+{
+    std::vector<Element> found;
+    AtspiAccessible *desktop = atspi_get_desktop(0);
+    const gint apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint a = 0; a < apps; ++a) {
+        AtspiAccessible *app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
+        if (!app)
+            continue;
+        if (atspi_accessible_get_process_id(app, nullptr) == guint(pid)) {
+            AtspiAccessible *frame = atspi_accessible_get_child_at_index(app, 0, nullptr);
+            const gint children = frame ? atspi_accessible_get_child_count(frame, nullptr) : 0;
+            for (gint c = 0; c < children; ++c) {
+                AtspiAccessible *child = atspi_accessible_get_child_at_index(frame, c, nullptr);
+                if (!child)
+                    continue;
+                AtspiStateSet *states = atspi_accessible_get_state_set(child);
+                AtspiComponent *component = atspi_accessible_get_component_iface(child);
+                const bool holds = component
+                    && atspi_component_contains(component, p.x(), p.y(), ATSPI_COORD_TYPE_SCREEN, nullptr);
+                if (holds && states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING))
+                    found.push_back({ATSPI_OBJECT(child)->app->bus_name, ATSPI_OBJECT(child)->path});
+                if (component)
+                    g_object_unref(component);
+                if (states)
+                    g_object_unref(states);
+                g_object_unref(child);
+            }
+            if (frame)
+                g_object_unref(frame);
+        }
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+class ShowingWatcherTest : public LiveTest {};
+
+TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileItLives)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.isValid());
+    TargetProcess target({}, Toolkit::gtk);
+    ASSERT_TRUE(target.waitShown());
+    const QPoint row = target.widget("file.notes.txt").center();
+    ASSERT_EQ(showingChildrenAt(target.pid(), row).size(), 1u); // the window's contents
+
+    auto watcher = std::make_unique<ShowingWatcher>();
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    // The registry told the target before it answered; once the target has
+    // answered a question asked after that, it has heard.
+    ASSERT_FALSE(showingChildrenAt(target.pid(), row).empty());
+
+    const qint64 beforePress = ShowingWatcher::now();
+    input.click(row, 3);
+    ASSERT_TRUE(target.waitEvent("menu").has_value());
+    const qint64 popoverOpen = ShowingWatcher::now();
+    const std::vector<Element> over = showingChildrenAt(target.pid(), row);
+    ASSERT_EQ(over.size(), 2u); // the window's contents, and the popover over them
+    const Element &contents = over[0];
+    const Element &popover = over[1];
+
+    EXPECT_TRUE(watcher->cameAfter(popover.bus, popover.path, beforePress, patienceMs));
+    EXPECT_FALSE(watcher->cameAfter(popover.bus, popover.path, popoverOpen, patienceMs));
+    // On the screen since before the watcher listened: never heard of.
+    EXPECT_FALSE(watcher->cameAfter(contents.bus, contents.path, beforePress, patienceMs));
+    // An application that is gone answers nothing, and holds nobody up.
+    EXPECT_FALSE(watcher->cameAfter(":1.9999", "/org/a11y/atspi/accessible/1", beforePress, patienceMs));
+
+    input.tapKey(escapeKeycode);
+    ASSERT_TRUE(target.waitEvent("closed").has_value());
+
+    // Applications stop telling once nobody listens.
+    watcher.reset();
+    EXPECT_TRUE(waitUntil([] { return !showingIsAskedFor(); }));
+}
+
+} // namespace
+} // namespace tavelrow::live
