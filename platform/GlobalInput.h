@@ -22,8 +22,8 @@ struct MouseDown {
     // Where the press stands among the windows the display maps, for
     // GlobalInput::windowsMappedSince; 0 when that is not known.
     quint64 mark = 0;
-    // When the press reached this program, on the steady clock in
-    // nanoseconds; 0 when that is not known.
+    // When the press reached this program (SteadyClock::nowNs); 0 when that
+    // is not known.
     qint64 arrivedAt = 0;
 
     friend bool operator==(const MouseDown &, const MouseDown &) = default;

@@ -1,6 +1,6 @@
 #include "platform/atspi/ShowingListener.h"
 
-#include "platform/atspi/ShowingWatcher.h"
+#include "platform/portable/SteadyClock.h"
 
 #include <QAtomicInteger>
 #include <QDBusMessage>
@@ -25,8 +25,8 @@ QString accessibilityBusAddress()
     if (!named.isEmpty())
         return QString::fromLocal8Bit(named);
     QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress"));
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 2000);
     return address.isValid() ? address.value() : QString();
 }
@@ -59,8 +59,8 @@ void ShowingListener::start()
                          this, SLOT(heard(QDBusMessage)));
     // Applications send only the words somebody asked the registry for.
     QDBusMessage ask = QDBusMessage::createMethodCall(
-        QLatin1String(registryService), QLatin1String(registryPath), QLatin1String(registryInterface),
-        QStringLiteral("RegisterEvent"));
+        QLatin1String(registryService), QLatin1String(registryPath),
+        QLatin1String(registryInterface), QStringLiteral("RegisterEvent"));
     ask << QString::fromLatin1(showingEvent) << QStringList() << QString();
     m_connection.asyncCall(ask);
     m_connected = true;
@@ -86,7 +86,7 @@ void ShowingListener::heard(const QDBusMessage &message)
     if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing")
         || arguments[1].toInt() != 1)
         return;
-    const qint64 at = ShowingWatcher::now();
+    const qint64 at = SteadyClock::nowNs();
     const QMutexLocker locker(&m_lock);
     m_log.shown(message.service().toUtf8(), message.path().toUtf8(), at);
 }
@@ -116,10 +116,11 @@ void ShowingListener::askToAnswer(const QByteArray &bus, quint64 request)
         QString::fromUtf8(bus), QStringLiteral("/org/a11y/atspi/accessible/root"),
         QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(ping), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        answerCame(request);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request](QDBusPendingCallWatcher *w) {
+                w->deleteLater();
+                answerCame(request);
+            });
 }
 
 void ShowingListener::answerCame(quint64 request)

@@ -4,8 +4,6 @@
 
 #include <QThread>
 
-#include <chrono>
-
 namespace tavelrow {
 
 ShowingWatcher::ShowingWatcher()
@@ -17,35 +15,33 @@ ShowingWatcher::ShowingWatcher()
     m_thread->start();
     // Not waited for: until applications heard that somebody listens, each
     // element reads as one that was there before.
-    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->start(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener] { listener->start(); }, Qt::QueuedConnection);
 }
 
 ShowingWatcher::~ShowingWatcher()
 {
-    QMetaObject::invokeMethod(m_listener, [listener = m_listener] {
-        listener->stop();
-        delete listener;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_listener,
+        [listener = m_listener] {
+            listener->stop();
+            delete listener;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
 
-qint64 ShowingWatcher::now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-bool ShowingWatcher::cameAfter(const QByteArray &bus, const QByteArray &path, qint64 since, int timeoutMs)
+bool ShowingWatcher::cameAfter(const QByteArray &bus, const QByteArray &path, qint64 since,
+                               int timeoutMs)
 {
     std::optional<qint64> at = m_listener->shownAt(bus, path);
     if (!at && timeoutMs > 0) {
         const quint64 request = m_listener->nextRequest();
-        QMetaObject::invokeMethod(m_listener, [listener = m_listener, bus, request] {
-            listener->askToAnswer(bus, request);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_listener,
+            [listener = m_listener, bus, request] { listener->askToAnswer(bus, request); },
+            Qt::QueuedConnection);
         if (m_listener->waitForAnswer(request, timeoutMs))
             at = m_listener->shownAt(bus, path);
     }

@@ -1,5 +1,6 @@
 #include "platform/x11/X11InputReader.h"
 
+#include "platform/portable/SteadyClock.h"
 #include "platform/x11/XkbSupport.h"
 
 #include <xcb/res.h>
@@ -9,8 +10,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace tavelrow {
 
@@ -308,9 +307,7 @@ void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint
     down.modifiers = m_keymap.modifiersFromMask(modifierMask & 0xff);
     down.inOwnWindow = inOwnWindow;
     down.mark = mark;
-    down.arrivedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
+    down.arrivedAt = SteadyClock::nowNs();
     if (onMouse)
         onMouse(down, m_generation);
 }

@@ -1,5 +1,6 @@
 // Hearing when elements of another application come on the screen.
 #include "platform/atspi/ShowingWatcher.h"
+#include "platform/portable/SteadyClock.h"
 #include "support/LiveSession.h"
 #include "support/TargetProcess.h"
 #include "support/XTestInput.h"
@@ -19,15 +20,15 @@ constexpr uint8_t escapeKeycode = 9;
 // The events listeners asked the accessibility registry for, whoever asked.
 QStringList registeredEvents()
 {
-    const QDBusMessage askAddress = QDBusMessage::createMethodCall(
-        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const QDBusMessage askAddress = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                                   "org.a11y.Bus", "GetAddress");
     const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
     if (!address.isValid())
         return {};
     QDBusConnection bus = QDBusConnection::connectToBus(address.value(), "showing-watcher-test");
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-        "GetRegisteredEvents"));
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                       "org.a11y.atspi.Registry", "GetRegisteredEvents"));
     QStringList events;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const QDBusArgument listed = reply.arguments()[0].value<QDBusArgument>();
@@ -81,9 +82,11 @@ std::vector<Element> showingChildrenAt(qint64 pid, const QPoint &p)
                 AtspiStateSet *states = atspi_accessible_get_state_set(child);
                 AtspiComponent *component = atspi_accessible_get_component_iface(child);
                 const bool holds = component
-                    && atspi_component_contains(component, p.x(), p.y(), ATSPI_COORD_TYPE_SCREEN, nullptr);
+                    && atspi_component_contains(component, p.x(), p.y(), ATSPI_COORD_TYPE_SCREEN,
+                                                nullptr);
                 if (holds && states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING))
-                    found.push_back({ATSPI_OBJECT(child)->app->bus_name, ATSPI_OBJECT(child)->path});
+                    found.push_back(
+                        {ATSPI_OBJECT(child)->app->bus_name, ATSPI_OBJECT(child)->path});
                 if (component)
                     g_object_unref(component);
                 if (states)
@@ -116,10 +119,10 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     // answered a question asked after that, it has heard.
     ASSERT_FALSE(showingChildrenAt(target.pid(), row).empty());
 
-    const qint64 beforePress = ShowingWatcher::now();
+    const qint64 beforePress = SteadyClock::nowNs();
     input.click(row, 3);
     ASSERT_TRUE(target.waitEvent("menu").has_value());
-    const qint64 popoverOpen = ShowingWatcher::now();
+    const qint64 popoverOpen = SteadyClock::nowNs();
     const std::vector<Element> over = showingChildrenAt(target.pid(), row);
     ASSERT_EQ(over.size(), 2u); // the window's contents, and the popover over them
     const Element &contents = over[0];
@@ -130,7 +133,8 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     // On the screen since before the watcher listened: never heard of.
     EXPECT_FALSE(watcher->cameAfter(contents.bus, contents.path, beforePress, patienceMs));
     // An application that is gone answers nothing, and holds nobody up.
-    EXPECT_FALSE(watcher->cameAfter(":1.9999", "/org/a11y/atspi/accessible/1", beforePress, patienceMs));
+    EXPECT_FALSE(
+        watcher->cameAfter(":1.9999", "/org/a11y/atspi/accessible/1", beforePress, patienceMs));
 
     input.tapKey(escapeKeycode);
     ASSERT_TRUE(target.waitEvent("closed").has_value());

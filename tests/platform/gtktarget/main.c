@@ -9,7 +9,8 @@
  * with every rectangle in screen coordinates. Each menu that opens (the
  * Options button's popover included) prints
  *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
- * A popover that closes prints {"event":"closed","title":"Files"}.
+ * The file list's popover prints {"event":"closed","title":"Files"} when it
+ * closes.
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
  * check button prints {"event":"toggled","widget":"checkbox","checked":bool}.
  * Commands, one per line on stdin:
@@ -297,22 +298,32 @@ static void addModelButton(GtkWidget *box, const char *text, GtkButtonRole role)
     gtk_box_pack_start(GTK_BOX(box), item, FALSE, FALSE, 0);
 }
 
+/* A popover of two model buttons, printed as a menu once it is placed. */
+static GtkWidget *newMenuPopover(GtkWidget *relativeTo, const char *title, const char *first,
+                                 GtkButtonRole firstRole, const char *second,
+                                 GtkButtonRole secondRole)
+{
+    GtkWidget *popover = gtk_popover_new(relativeTo);
+    g_object_set_data_full(G_OBJECT(popover), "title", g_strdup(title), g_free);
+    g_signal_connect(popover, "show", G_CALLBACK(onPopoverShown), NULL);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    addModelButton(box, first, firstRole);
+    addModelButton(box, second, secondRole);
+    gtk_widget_show_all(box);
+    gtk_container_add(GTK_CONTAINER(popover), box);
+    gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
+    return popover;
+}
+
 /* A menu button whose menu is a popover. */
 static GtkWidget *buildOptionsButton(void)
 {
     GtkWidget *button = gtk_menu_button_new();
     gtk_button_set_label(GTK_BUTTON(button), "Options");
-    GtkWidget *popover = gtk_popover_new(button);
-    g_object_set_data_full(G_OBJECT(popover), "title", g_strdup("Options"), g_free);
-    g_signal_connect(popover, "show", G_CALLBACK(onPopoverShown), NULL);
-    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-    addModelButton(box, "Rename", GTK_BUTTON_ROLE_NORMAL);
-    addModelButton(box, "Show Hidden Files", GTK_BUTTON_ROLE_CHECK);
-    gtk_widget_show_all(box);
-    gtk_container_add(GTK_CONTAINER(popover), box);
-    gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
-    gtk_menu_button_set_popover(GTK_MENU_BUTTON(button), popover);
+    gtk_menu_button_set_popover(GTK_MENU_BUTTON(button),
+                                newMenuPopover(button, "Options", "Rename", GTK_BUTTON_ROLE_NORMAL,
+                                               "Show Hidden Files", GTK_BUTTON_ROLE_CHECK));
     addNamed("options", button);
     return button;
 }
@@ -362,17 +373,9 @@ static GtkWidget *buildFiles(void)
     gtk_widget_set_size_request(view, 200, -1);
     g_signal_connect(view, "button-press-event", G_CALLBACK(onFilesPressed), NULL);
 
-    filesPopover = gtk_popover_new(view);
-    g_object_set_data_full(G_OBJECT(filesPopover), "title", g_strdup("Files"), g_free);
-    g_signal_connect(filesPopover, "show", G_CALLBACK(onPopoverShown), NULL);
+    filesPopover = newMenuPopover(view, "Files", "Copy Location", GTK_BUTTON_ROLE_NORMAL,
+                                  "Add to Bookmarks", GTK_BUTTON_ROLE_NORMAL);
     g_signal_connect(filesPopover, "closed", G_CALLBACK(onPopoverClosed), NULL);
-    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-    addModelButton(box, "Copy Location", GTK_BUTTON_ROLE_NORMAL);
-    addModelButton(box, "Add to Bookmarks", GTK_BUTTON_ROLE_NORMAL);
-    gtk_widget_show_all(box);
-    gtk_container_add(GTK_CONTAINER(filesPopover), box);
-    gtk_popover_set_position(GTK_POPOVER(filesPopover), GTK_POS_BOTTOM);
     addNamed("files", view);
     return view;
 }
