@@ -28,6 +28,7 @@ const QString pageTitle = "Tavelrow Web Target";
 const QMap<QString, QPoint> places = {
     {"name", {220, 32}},    {"password", {220, 82}}, {"hint", {500, 82}},   {"checkbox", {27, 131}}, {"checkboxLabel", {90, 131}},
     {"select", {200, 184}}, {"button", {70, 245}},   {"link", {165, 245}}, {"message", {500, 160}}, {"empty", {500, 400}},
+    {"size", {430, 244}},
 };
 
 // One thing the user does.
@@ -97,6 +98,9 @@ const Case cases[] = {
      {{Act::rightClickReadLate, "button"}, {Act::escape}},
      {"Right-click the Sign in button in %1"},
      Browser::chromium},
+    {"a select list that lies over its select",
+     {{Act::click, "size"}},
+     {"Click the Size pop-up menu in %1"}},
     {"an option of a select list",
      {{Act::click, "select"}, {Act::chooseOption, "Sweden"}},
      {"Click the Country pop-up menu in %1", "Choose “Sweden” from the menu in %1"}},
