@@ -25,10 +25,16 @@ QStringList registeredEvents()
     const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
     if (!address.isValid())
         return {};
-    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), "showing-watcher-test");
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                       "org.a11y.atspi.Registry", "GetRegisteredEvents"));
+    // A connection for the one question, gone before the test ends.
+    const QString name = "showing-watcher-test";
+    QDBusMessage reply;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(address.value(), name);
+        reply = bus.call(
+            QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                           "org.a11y.atspi.Registry", "GetRegisteredEvents"));
+    }
+    QDBusConnection::disconnectFromBus(name);
     QStringList events;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const QDBusArgument listed = reply.arguments()[0].value<QDBusArgument>();
@@ -84,9 +90,10 @@ std::vector<Element> showingChildrenAt(qint64 pid, const QPoint &p)
                 const bool holds = component
                     && atspi_component_contains(component, p.x(), p.y(), ATSPI_COORD_TYPE_SCREEN,
                                                 nullptr);
-                if (holds && states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING))
-                    found.push_back(
-                        {ATSPI_OBJECT(child)->app->bus_name, ATSPI_OBJECT(child)->path});
+                const AtspiObject *object = ATSPI_OBJECT(child);
+                if (holds && states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING)
+                    && object->app && object->app->bus_name && object->path)
+                    found.push_back({object->app->bus_name, object->path});
                 if (component)
                     g_object_unref(component);
                 if (states)
@@ -122,14 +129,16 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     const qint64 beforePress = SteadyClock::nowNs();
     input.click(row, 3);
     ASSERT_TRUE(target.waitEvent("menu").has_value());
-    const qint64 popoverOpen = SteadyClock::nowNs();
     const std::vector<Element> over = showingChildrenAt(target.pid(), row);
     ASSERT_EQ(over.size(), 2u); // the window's contents, and the popover over them
     const Element &contents = over[0];
     const Element &popover = over[1];
 
     EXPECT_TRUE(watcher->cameAfter(popover.bus, popover.path, beforePress, patienceMs));
-    EXPECT_FALSE(watcher->cameAfter(popover.bus, popover.path, popoverOpen, patienceMs));
+    // Its word has been taken in by now (on a busy machine it may come after
+    // the target printed its menu): it did not come after this.
+    const qint64 heard = SteadyClock::nowNs();
+    EXPECT_FALSE(watcher->cameAfter(popover.bus, popover.path, heard, patienceMs));
     // On the screen since before the watcher listened: never heard of.
     EXPECT_FALSE(watcher->cameAfter(contents.bus, contents.path, beforePress, patienceMs));
     // An application that is gone answers nothing, and holds nobody up.
