@@ -93,13 +93,13 @@ void StepRecorder::stop()
     m_watchingMouse = false;
     m_watchingKeys = false;
     m_typing.reset();
+    // Presses are read when they are handled, before their jobs queue.
+    m_services.elements.hearElementsShown(false);
     // Typing steps still waiting for their fields' word need the text
     // changes until they are done.
     m_jobs.afterQueuedJobs([this] {
-        if (!isWatching()) {
+        if (!isWatching())
             m_services.elements.hearTextChanges(false);
-            m_services.elements.hearElementsShown(false);
-        }
     });
 }
 

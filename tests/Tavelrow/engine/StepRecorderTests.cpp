@@ -802,9 +802,9 @@ TEST_F(StepRecorderTest, TextChangesAreHeardUntilTheLastTypingStepIsJudged)
     type();
     recorder.stop();
     EXPECT_TRUE(elements.hearing);
+    EXPECT_FALSE(elements.hearingShown); // nothing left to read
     ASSERT_TRUE(settle());
     EXPECT_FALSE(elements.hearing);
-    EXPECT_FALSE(elements.hearingShown);
     EXPECT_EQ(delivered.size(), 1u);
 }
 
