@@ -410,6 +410,9 @@ std::optional<QImage> StepDetail::pictureOf(const Step &step, bool &reading)
     // not yet open, holds no such picture.
     if (isVisible())
         startReading(step);
+    // A file refused at once may be done with before the read is handed on.
+    if (m_read && m_read->name == name)
+        return m_read->picture;
     reading = true;
     return std::nullopt;
 }
@@ -434,7 +437,9 @@ void StepDetail::startReading(const Step &step)
             if (picture)
                 m_model.keepImage(step, m_recordingID, *picture);
             m_read = Read{*step.image, picture};
-            refresh();
+            // Not from inside the refresh that started the read, when the
+            // read was over before that refresh got back from starting it.
+            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
         });
 }
 
