@@ -141,7 +141,8 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     EXPECT_FALSE(watcher->cameAfter(popover.bus, popover.path, heard, patienceMs));
     // On the screen since before the watcher listened: never heard of.
     EXPECT_FALSE(watcher->cameAfter(contents.bus, contents.path, beforePress, patienceMs));
-    // An application that is gone answers nothing, and holds nobody up.
+    // An application that is gone: nothing heard, and the question to it
+    // comes back with an error instead of an answer.
     EXPECT_FALSE(
         watcher->cameAfter(":1.9999", "/org/a11y/atspi/accessible/1", beforePress, patienceMs));
 
