@@ -178,6 +178,17 @@ static void printGeometry(const char *event)
         appendNamedRect(line, &first, name, label);
         g_free(name);
     }
+    /* The empty part of the Advanced page, below its controls, while that
+     * page is shown. */
+    GdkRectangle page, size;
+    if (screenRect(findNamed("advancedPage"), &page) && screenRect(findNamed("size"), &size)) {
+        const int top = size.y + size.height + 6;
+        const int bottom = page.y + page.height - 6;
+        if (bottom - top >= 4) {
+            g_string_append(line, ",\"advanced.empty\":");
+            appendRect(line, page.x + 6, top, page.width - 12, bottom - top);
+        }
+    }
     /* The first file's row, where a person right-clicks a file. */
     GdkRectangle files;
     if (screenRect(findNamed("files"), &files)) {
@@ -464,6 +475,7 @@ static GtkWidget *buildAdvancedPage(void)
     gtk_box_pack_start(GTK_BOX(box), natural(size), FALSE, FALSE, 0);
     addNamed("wrap", wrap);
     addNamed("size", size);
+    addNamed("advancedPage", box);
     return box;
 }
 
