@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,10 @@ public:
     // The contained elements in the platform's order. May be only a leading
     // part of the list.
     virtual QList<AccessibilityNodePtr> children() const = 0;
+
+    // Where the element lies on the screen (screen pixels, origin at the top
+    // left); absent when it does not say. Made-up elements lie nowhere.
+    virtual std::optional<QRectF> extents() const { return std::nullopt; }
 };
 
 } // namespace tavelrow

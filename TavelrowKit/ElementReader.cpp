@@ -76,6 +76,23 @@ QString collapseBlanks(const QString &text)
     return pieces.join(u' ');
 }
 
+// Whether the node lies elsewhere than the clicked point. Nodes that tell
+// no extents, or extents without an area, are given the benefit of the
+// doubt, as is every node of a read without a point.
+bool liesAwayFrom(const AccessibilityNode &node, const std::optional<QPointF> &point)
+{
+    if (!point)
+        return false;
+    const std::optional<QRectF> area = node.extents();
+    if (!area || !(area->width() > 0) || !(area->height() > 0))
+        return false;
+    // Left and top edges inside, right and bottom ones outside, as the
+    // screen's pixels are.
+    const bool holds = point->x() >= area->left() && point->x() < area->left() + area->width()
+        && point->y() >= area->top() && point->y() < area->top() + area->height();
+    return !holds;
+}
+
 // Offsets of user-perceived character starts, plus the end.
 QList<qsizetype> graphemeBoundaries(const QString &text)
 {
@@ -154,7 +171,8 @@ std::optional<QString> cleanLabel(const std::optional<QString> &text)
     return label;
 }
 
-AccessibilityNodePtr actionableTarget(const AccessibilityNode &node)
+AccessibilityNodePtr actionableTarget(const AccessibilityNode &node,
+                                      const std::optional<QPointF> &clickedAt)
 {
     const auto role = node.attribute(kRole);
     if (!role || actionableRoles().contains(*role) || !passiveRoles().contains(*role))
@@ -163,7 +181,7 @@ AccessibilityNodePtr actionableTarget(const AccessibilityNode &node)
     for (int level = 0; level < maxAncestorsClimbed && ancestor; ++level) {
         const auto ancestorRole = ancestor->attribute(kRole);
         if (inSet(actionableRoles(), ancestorRole))
-            return ancestor;
+            return liesAwayFrom(*ancestor, clickedAt) ? nullptr : ancestor;
         if (!inSet(passiveRoles(), ancestorRole))
             return nullptr;
         ancestor = ancestor->parent();
@@ -259,9 +277,9 @@ std::optional<QString> readWindowTitle(const AccessibilityNode &subject)
     return std::nullopt;
 }
 
-ElementInfo read(const AccessibilityNode &node)
+ElementInfo read(const AccessibilityNode &node, const std::optional<QPointF> &clickedAt)
 {
-    const AccessibilityNodePtr target = actionableTarget(node);
+    const AccessibilityNodePtr target = actionableTarget(node, clickedAt);
     const AccessibilityNode &subject = target ? *target : node;
 
     ElementInfo info;

@@ -3,6 +3,7 @@
 #include "TavelrowKit/AccessibilityNode.h"
 #include "TavelrowKit/ElementInfo.h"
 
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,10 @@ const QSet<QString> &labelledRoles();
 inline constexpr int maxLabelLength = 60;
 
 // What is known about `node` (the clicked or focused element). Never fails;
-// whatever cannot be read stays absent or empty.
-ElementInfo read(const AccessibilityNode &node);
+// whatever cannot be read stays absent or empty. `clickedAt` is the screen
+// point of a click, absent for the focused element.
+ElementInfo read(const AccessibilityNode &node,
+                 const std::optional<QPointF> &clickedAt = std::nullopt);
 
 // Raw accessibility text as a one-line label: line breaks and control
 // characters become spaces, blanks collapse, trailing "...", "…" and ":" go,
@@ -38,8 +41,12 @@ ElementInfo read(const AccessibilityNode &node);
 std::optional<QString> cleanLabel(const std::optional<QString> &text);
 
 // The control that contains a clicked label, picture or group (at most three
-// levels up); null when the node is to be read itself.
-AccessibilityNodePtr actionableTarget(const AccessibilityNode &node);
+// levels up); null when the node is to be read itself. A control whose
+// extents have an area that does not hold `clickedAt` does not contain the
+// click, whatever the tree says (a toolkit may hang a tab's whole page
+// below the tab's label).
+AccessibilityNodePtr actionableTarget(const AccessibilityNode &node,
+                                      const std::optional<QPointF> &clickedAt = std::nullopt);
 
 // The first candidate text that cleans to a label. `clicked` is the element
 // actually clicked when it differs from the subject, else null.

@@ -264,6 +264,33 @@ QList<AccessibilityNodePtr> AXNode::children() const
     return result;
 }
 
+std::optional<QRectF> AXNode::extents() const
+{
+    if (!m_budget->allows())
+        return std::nullopt;
+    const std::optional<ScreenRect> r = screenExtents(m_element);
+    if (!r)
+        return std::nullopt;
+    return QRectF(r->x, r->y, r->width, r->height);
+}
+
+std::optional<ScreenRect> AXNode::screenExtents(AtspiAccessible *element)
+{
+    AtspiComponent *component = atspi_accessible_get_component_iface(element);
+    if (!component)
+        return std::nullopt;
+    GError *error = nullptr;
+    AtspiRect *r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+    g_object_unref(component);
+    if (failed(error) || !r) {
+        g_free(r);
+        return std::nullopt;
+    }
+    const ScreenRect rect{double(r->x), double(r->y), double(r->width), double(r->height)};
+    g_free(r);
+    return rect;
+}
+
 quint64 AXNode::elementHash(AtspiAccessible *element)
 {
     const AtspiObject *object = ATSPI_OBJECT(element);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TavelrowKit/AccessibilityNode.h"
+#include "platform/ScreenRect.h"
 #include "platform/atspi/ReadBudget.h"
 #include "platform/atspi/RoleTranslation.h"
 
@@ -30,6 +31,7 @@ public:
     AccessibilityNodePtr titleElement() const override;
     // At most the first six children.
     QList<AccessibilityNodePtr> children() const override;
+    std::optional<QRectF> extents() const override;
 
     AtspiAccessible *element() const { return m_element; }
 
@@ -43,6 +45,10 @@ public:
     // The process that owns the element, answered by the bus rather than
     // the application; 0 when unknown.
     static qint32 processOf(AtspiAccessible *element);
+
+    // Where the element lies on the screen; absent when it has no component
+    // or the call fails.
+    static std::optional<ScreenRect> screenExtents(AtspiAccessible *element);
 
     static constexpr int maxChildren = 6;
 

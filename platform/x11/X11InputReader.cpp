@@ -133,6 +133,7 @@ void X11InputReader::selectRecorded(bool watching)
 {
     if (!watching) {
         m_record->stop([this](const x11::RecordedInput &element) { handleRecorded(element); });
+        listenForTopLevelsShown(false);
         return;
     }
     if (m_record->isRecording())
@@ -142,8 +143,10 @@ void X11InputReader::selectRecorded(bool watching)
     m_grabs.reset();
     m_ownKeyboardGrab = false;
     m_mapped.clear();
+    listenForTopLevelsShown(true);
     if (m_record->start())
         return;
+    listenForTopLevelsShown(false);
     delete m_recordNotifier;
     m_recordNotifier = nullptr;
     m_record.reset();
@@ -154,6 +157,20 @@ void X11InputReader::selectRecorded(bool watching)
                                  | XCB_XKB_EVENT_TYPE_MAP_NOTIFY);
         loadModifierState();
     }
+}
+
+// The display tells a window coming on the screen only to the clients that
+// listen for it. Listening on the root, this reader is told of every
+// top-level, and the record stream sees each notice go out, in order with
+// the presses. The other notices about the root's children that come with
+// it are read and passed over.
+void X11InputReader::listenForTopLevelsShown(bool on)
+{
+    xcb_connection_t *c = m_connection->get();
+    const uint32_t mask = on ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(c, m_connection->root(), XCB_CW_EVENT_MASK, &mask);
+    // A round trip, so the server listens before the stream starts.
+    reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void X11InputReader::catchUp()

@@ -134,6 +134,50 @@ TEST(ElementReader, ActionableTargetClimbsAtMostThreePassiveLevels)
     }
 }
 
+TEST(ElementReader, ClimbEndsOnlyOnAControlThatHoldsTheClick)
+{
+    // A notebook page as GTK lists it: the page (a group without a name)
+    // hangs below its tab, whose extents are those of the tab's label, with
+    // a label on the page. The click lands at (100, 150), on the page, well
+    // below the tab.
+    const QRectF tabLabel(60, 40, 80, 24);
+    const QRectF page(20, 64, 300, 200);
+    const QPointF onPage(100, 150);
+    const char *const theTab = "Click the Advanced tab in Notes";
+    const char *const thePage = "Click at the circled spot in Notes";
+    const struct {
+        const char *name;
+        std::optional<QRectF> tabExtents;
+        std::optional<QPointF> clickedAt;
+        bool onLabel; // the click is read on the label inside the page
+        const char *caption;
+    } cases[] = {
+        {"tab elsewhere", tabLabel, onPage, false, thePage},
+        {"tab elsewhere, label on the page", tabLabel, onPage, true, "Click Wrap in Notes"},
+        {"tab holds the click", QRectF(60, 40, 80, 240), onPage, false, theTab},
+        {"click on the tab's top left edge", tabLabel, QPointF(60, 40), false, theTab},
+        {"click just right of the tab", tabLabel, QPointF(140, 50), false, thePage},
+        {"tab without extents", std::nullopt, onPage, false, theTab},
+        {"tab without an area", QRectF(60, 40, 0, 24), onPage, false, theTab},
+        {"no point (the focused element)", tabLabel, std::nullopt, false, theTab},
+    };
+    for (const auto &c : cases) {
+        WindowTree tree;
+        const Ptr tabs = tree.content->add(TestNode::role("AXTabGroup"));
+        const Ptr tab = tabs->add(TestNode::make(
+            {{"AXRole", "AXRadioButton"}, {"AXSubrole", "AXTabButton"}, {"AXTitle", "Advanced"}}));
+        tab->setExtents(c.tabExtents);
+        const Ptr pageNode = tab->add(TestNode::role("AXGroup"))->setExtents(page);
+        const Ptr label =
+            pageNode->add(TestNode::make({{"AXRole", "AXStaticText"}, {"AXValue", "Wrap"}}));
+        label->setExtents(QRectF(30, 140, 200, 20));
+
+        const ElementInfo read = ElementReader::read(c.onLabel ? *label : *pageNode, c.clickedAt);
+        EXPECT_EQ(Captions::caption(StepKind::click, read, "Notes"), QString(c.caption)) << c.name;
+        EXPECT_EQ(read.windowTitle, "Report") << c.name;
+    }
+}
+
 TEST(ElementReader, NameCandidatesInOrder)
 {
     // Each row removes the candidate the row before it found.

@@ -40,6 +40,11 @@ public:
 
     void setParent(const Ptr &parent) { m_parent = parent; }
     void setTitleElement(Ptr title) { m_title = std::move(title); }
+    Ptr setExtents(std::optional<QRectF> extents)
+    {
+        m_extents = extents;
+        return shared_from_this();
+    }
 
     std::optional<QString> attribute(const QString &name) const override
     {
@@ -61,6 +66,12 @@ public:
         return {m_children.begin(), m_children.end()};
     }
 
+    std::optional<QRectF> extents() const override
+    {
+        ++questions;
+        return m_extents;
+    }
+
     mutable int questions = 0;
 
 private:
@@ -70,4 +81,5 @@ private:
     std::weak_ptr<TestNode> m_parent;
     Ptr m_title;
     QList<Ptr> m_children;
+    std::optional<QRectF> m_extents;
 };

@@ -140,6 +140,44 @@ TEST_F(StepRecorderLive, ClicksOnOurOwnWindowsMakeNoStep)
     EXPECT_EQ(delivered[0].step->element->name, "Save");
 }
 
+// A program that shows its own window again when a button of it is clicked
+// asks the display to map that window, which is on the screen already and
+// stays as it was: the step names the button and pictures that window.
+// This program gets to the press only once the target has asked, with and
+// without a window manager (which is not asked to map a mapped window).
+class StepRecorderLiveWindowShownAgain : public StepRecorderLive,
+                                         public ::testing::WithParamInterface<bool> {
+protected:
+    bool managed() const override { return GetParam(); }
+    Toolkit toolkit() const override { return Toolkit::gtk; }
+};
+
+TEST_P(StepRecorderLiveWindowShownAgain, TheStepIsOfTheWindowClickedIn)
+{
+    const QPoint p = target->widget("raise").center();
+    keys.click(p);
+    ASSERT_TRUE(target->waitEventHoldingEvents("presented").has_value());
+    ASSERT_TRUE(waitForDeliveries(1));
+
+    ASSERT_TRUE(delivered[0].step);
+    const Step &step = *delivered[0].step;
+    EXPECT_EQ(step.caption, QString("Click the Raise button in %1").arg(step.appName));
+    EXPECT_EQ(step.windowTitle, target->title());
+    ASSERT_TRUE(delivered[0].png);
+    const QImage picture = QImage::fromData(*delivered[0].png, "PNG");
+    EXPECT_EQ(picture.size(), target->frame().size());
+    ASSERT_TRUE(step.click);
+    const QRect frame = target->frame();
+    EXPECT_TRUE(
+        target->widget("raise").contains(QPoint(frame.x() + int(step.click->x * frame.width()),
+                                                frame.y() + int(step.click->y * frame.height()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, StepRecorderLiveWindowShownAgain, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "WindowManager" : "NoWindowManager");
+                         });
+
 // Short presses (12 ms, a tap on a touchpad) at three a second, the pointer
 // moving on right after each: every step pictures the pressed control with
 // the click point on it and names it in its caption. In the second row the

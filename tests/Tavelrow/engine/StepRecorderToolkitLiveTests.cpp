@@ -81,6 +81,9 @@ const Case cases[] = {
     // window for it: it came on the screen after the press all the same.
     {Action::rightClickReadLate, "file.notes.txt", "", "Right-click “notes.txt” in %1"},
     {Action::click, "wrap", "", "Select the Wrap lines checkbox in %1"},
+    // GTK lists a notebook's page below its tab, whose extents are only
+    // those of its label: the page's empty part is not the tab.
+    {Action::click, "advanced.empty", "", "Click at the circled spot in %1"},
     {Action::openPopup, "size", "", "Click the Small pop-up menu in %1"},
     {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
     {Action::chooseItem, "New", "Choose File > New in %1", "Choose File > New in %1"},

@@ -12,7 +12,9 @@
  * The file list's popover prints {"event":"closed","title":"Files"} when it
  * closes.
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
- * check button prints {"event":"toggled","widget":"checkbox","checked":bool}.
+ * check button prints {"event":"toggled","widget":"checkbox","checked":bool};
+ * the Raise button presents the window again and then prints
+ * {"event":"presented"}.
  * Commands, one per line on stdin:
  *   geometry        print the "shown" line again, as event "geometry"
  *   focus NAME      give the keyboard focus to a widget named as in "widgets"
@@ -177,6 +179,17 @@ static void printGeometry(const char *event)
         char *name = g_strconcat("tab.", gtk_label_get_text(GTK_LABEL(label)), NULL);
         appendNamedRect(line, &first, name, label);
         g_free(name);
+    }
+    /* The empty part of the Advanced page, below its controls, while that
+     * page is shown. */
+    GdkRectangle page, size;
+    if (screenRect(findNamed("advancedPage"), &page) && screenRect(findNamed("size"), &size)) {
+        const int top = size.y + size.height + 6;
+        const int bottom = page.y + page.height - 6;
+        if (bottom - top >= 4) {
+            g_string_append(line, ",\"advanced.empty\":");
+            appendRect(line, page.x + 6, top, page.width - 12, bottom - top);
+        }
     }
     /* The first file's row, where a person right-clicks a file. */
     GdkRectangle files;
@@ -401,6 +414,18 @@ static void onClicked(GtkButton *button, gpointer unused)
     printLine(g_string_new("{\"event\":\"clicked\",\"widget\":\"button\"}"));
 }
 
+/* Brings the window to the front, as a program does to its own window
+ * when asked to show something that is already open: GTK asks the display
+ * to map the window again, though it is on the screen. */
+static void onRaise(GtkButton *button, gpointer unused)
+{
+    (void)button;
+    (void)unused;
+    gtk_window_present(GTK_WINDOW(window));
+    gdk_display_sync(gdk_display_get_default());
+    printLine(g_string_new("{\"event\":\"presented\"}"));
+}
+
 static void onToggled(GtkToggleButton *button, gpointer unused)
 {
     (void)unused;
@@ -464,6 +489,7 @@ static GtkWidget *buildAdvancedPage(void)
     gtk_box_pack_start(GTK_BOX(box), natural(size), FALSE, FALSE, 0);
     addNamed("wrap", wrap);
     addNamed("size", size);
+    addNamed("advancedPage", box);
     return box;
 }
 
@@ -505,6 +531,10 @@ static GtkWidget *buildWidgets(void)
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     GtkWidget *spin = gtk_spin_button_new_with_range(1, 99, 1);
     gtk_grid_attach(GTK_GRID(grid), natural(combo), 0, 2, 1, 1);
+    GtkWidget *raise = gtk_button_new_with_label("Raise");
+    g_signal_connect(raise, "clicked", G_CALLBACK(onRaise), NULL);
+    gtk_grid_attach(GTK_GRID(grid), natural(raise), 1, 2, 1, 1);
+    addNamed("raise", raise);
     gtk_grid_attach(GTK_GRID(grid), labelFor(spin, "_Copies:", "copiesLabel"), 2, 2, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), natural(spin), 3, 2, 1, 1);
     addNamed("combo", combo);

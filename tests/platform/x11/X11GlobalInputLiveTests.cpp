@@ -265,6 +265,45 @@ TEST_F(X11RecordedInputLive, PressesAreReadWhereTheyHappenedThoughThePointerMove
     }
 }
 
+// Of the windows mapped after a press, only those that were not on the
+// screen at the press came after it: a window asked to map again while it
+// is on the screen (XMapRaised, as programs and window managers send to
+// bring a window to the front) did not.
+TEST_F(X11RecordedInputLive, WindowsThatCameOnTheScreenAfterAPress)
+{
+    xcb_connection_t *c = input.connection();
+    const auto newWindow = [c](qint16 x) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t overrideRedirect = 1;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, x, 600, 80, 60, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        return w;
+    };
+    const auto mapRaised = [c](xcb_window_t w) {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_map_window(c, w);
+    };
+    const auto sync = [c] { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    const xcb_window_t onScreen = newWindow(100);
+    const xcb_window_t notYet = newWindow(300);
+    mapRaised(onScreen);
+    sync();
+    watchBoth();
+
+    clickAndWait({900, 900}, 1);
+    mapRaised(onScreen);
+    mapRaised(notYet);
+    sync();
+    EXPECT_EQ(global->windowsMappedSince(clicks[0].mark), QList<quint32>{notYet});
+
+    xcb_destroy_window(c, onScreen);
+    xcb_destroy_window(c, notYet);
+    sync();
+}
+
 // A menu of ours takes the keyboard while the input focus stays with the
 // window that had it: keys typed into the menu, the one that closes it
 // included, went to us; keys after it did not.
