@@ -312,6 +312,8 @@ TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
              other->close();
          },
          false},
+        {"the window is closed while recording",
+         [](KeyboardFocusTest &t, EditorView &) { t.window->hide(); }, false},
         {"the user clicks into the title",
          [](KeyboardFocusTest &, EditorView &editor) {
              QTest::mouseClick(editor.titleField(), Qt::LeftButton);
@@ -341,11 +343,15 @@ TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
         model().stopRecording();
         ASSERT_FALSE(model().liveID());
         QApplication::processEvents();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(window->isVisible());
         ASSERT_EQ(view().page(), editor);
         ASSERT_TRUE(model().selectedStep());
 
-        QWidget *focus = QApplication::focusWidget();
+        // The window's focus widget: the one that has the keys while the
+        // window is active (the offscreen platform does not activate a
+        // window shown again).
+        const auto focusNow = [&] { return window->focusWidget(); };
+        QWidget *focus = focusNow();
         if (c.titleKeepsTheFocus) {
             EXPECT_EQ(focus, editor->titleField())
                 << "the focus is on " << qPrintable(nameOf(focus));
@@ -359,12 +365,12 @@ TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
         EXPECT_EQ(stored(id).title, title);
 
         // Shift+Tab and a click still reach the title.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        EXPECT_EQ(QApplication::focusWidget(), editor->titleField());
+        QTest::keyClick(focusNow(), Qt::Key_Backtab);
+        QTest::keyClick(focusNow(), Qt::Key_Backtab);
+        EXPECT_EQ(focusNow(), editor->titleField());
         editor->stepList()->setFocus(Qt::MouseFocusReason);
         QTest::mouseClick(editor->titleField(), Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), editor->titleField());
+        EXPECT_EQ(focusNow(), editor->titleField());
         window.reset();
     }
 }
