@@ -56,8 +56,7 @@ int main(int argc, char **argv)
                      qPrintable(instance->problem()));
         return 1;
     case SingleInstance::Outcome::unusable:
-        std::fprintf(stderr, "Tavelrow can't start: its lock is in the way. %s\n",
-                     qPrintable(instance->problem()));
+        std::fprintf(stderr, "Tavelrow can't start: %s\n", qPrintable(instance->inTheWay()));
         return 1;
     }
 

@@ -1,5 +1,6 @@
 #include "Tavelrow/ui/app/SingleInstance.h"
 
+#include "Tavelrow/ui/app/PathInTheWay.h"
 #include "Tavelrow/ui/app/SingleInstanceLock.h"
 
 #include "TavelrowKit/FileError.h"
@@ -78,6 +79,13 @@ QString SingleInstance::socketPath() const
     return m_folder + QLatin1Char('/') + m_key + QStringLiteral(".socket");
 }
 
+QString SingleInstance::inTheWay() const
+{
+    return (m_socketInTheWay ? QStringLiteral("its socket is in the way. ")
+                             : QStringLiteral("its lock is in the way. "))
+        + m_problem;
+}
+
 SingleInstance::Outcome SingleInstance::claim(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -114,8 +122,13 @@ SingleInstance::Outcome SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
-        // Nothing runs that could answer: say what is in the way.
-        m_problem = socketPath() + QStringLiteral(": ") + m_server->errorString();
+        // Nothing runs that could answer: say what is in the way (what
+        // removeServer leaves there, a folder, has no reason of Qt's that a
+        // user could read).
+        const QString inTheWay = PathInTheWay::describe(socketPath(), PathInTheWay::Wanted::socket);
+        m_problem = socketPath() + QStringLiteral(": ")
+            + (inTheWay.isEmpty() ? m_server->errorString() : inTheWay);
+        m_socketInTheWay = true;
         return Outcome::unusable;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

@@ -48,8 +48,12 @@ public:
 
     QString lockPath() const;
     QString socketPath() const;
-    // Why claim() refused the folder or found the lock unusable.
+    // Why claim() refused the folder or found the lock or the socket
+    // unusable: "<path>: <what is wrong>".
     QString problem() const { return m_problem; }
+    // After an unusable outcome, what is in the way and why: "its lock is
+    // in the way. " or "its socket is in the way. " before problem().
+    QString inTheWay() const;
 
 signals:
     // A later launch asked for the window.
@@ -65,6 +69,7 @@ private:
     QString m_folder;
     QString m_key;
     QString m_problem;
+    bool m_socketInTheWay = false;
     std::unique_ptr<SingleInstanceLock> m_lock;
     QLocalServer *m_server = nullptr;
     // The connections being listened to, oldest first.

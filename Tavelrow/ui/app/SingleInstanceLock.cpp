@@ -1,5 +1,7 @@
 #include "Tavelrow/ui/app/SingleInstanceLock.h"
 
+#include "Tavelrow/ui/app/PathInTheWay.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -19,24 +21,6 @@ namespace {
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// What stands at the path instead of a lock file, in words a user can act
-// on; empty when it is a regular file or nothing at all.
-QString whatIsInTheWay(const QByteArray &native)
-{
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0)
-        return {};
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("A link, not a lock file");
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("A folder, not a lock file");
-    if (S_ISFIFO(info.st_mode))
-        return QStringLiteral("A named pipe, not a lock file");
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("Not a regular file, not a lock file");
-    return {};
 }
 
 } // namespace
@@ -72,14 +56,14 @@ SingleInstanceLock::State SingleInstanceLock::tryLock()
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
-        const QString inTheWay = whatIsInTheWay(native);
+        const QString inTheWay = PathInTheWay::describe(m_path, PathInTheWay::Wanted::lockFile);
         return unusable(inTheWay.isEmpty() ? systemReason(error) : inTheWay);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
         ::close(fd);
-        const QString inTheWay = whatIsInTheWay(native);
+        const QString inTheWay = PathInTheWay::describe(m_path, PathInTheWay::Wanted::lockFile);
         return unusable(inTheWay.isEmpty() ? systemReason(error) : inTheWay);
     }
 

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QMenu>
 
+#include <utility>
+
 namespace tavelrow {
 
 TrayMenu::TrayMenu(AppModel &model, AppActions &actions, PressMoment pressMoment, QObject *parent)
@@ -50,10 +52,24 @@ TrayMenu::TrayMenu(AppModel &model, AppActions &actions, PressMoment pressMoment
     m_menu->addSeparator();
     m_menu->addAction(actions.quit);
 
-    connect(m_stop, &QAction::triggered, this, [this] { m_model.stopRecording(m_openedAt); });
-    connect(m_discard, &QAction::triggered, this, [this] { m_model.discardRecording(); });
-    connect(m_start, &QAction::triggered, this, [this] { m_model.startRecording(); });
+    // A row chosen in a menu that stayed open while the state changed may
+    // no longer fit: Stop or Discard of a recording that has stopped (or
+    // of one started since, which the menu never showed), Start once one
+    // runs.
+    connect(m_stop, &QAction::triggered, this, [this] {
+        if (stopRowFits())
+            m_model.stopRecording(m_openedAt);
+    });
+    connect(m_discard, &QAction::triggered, this, [this] {
+        if (stopRowFits())
+            m_model.discardRecording();
+    });
+    connect(m_start, &QAction::triggered, this, [this] {
+        if (!m_rowsRecording)
+            m_model.startRecording();
+    });
     connect(m_menu, &QMenu::aboutToShow, this, &TrayMenu::aboutToShow);
+    connect(m_menu, &QMenu::aboutToHide, this, &TrayMenu::aboutToHide);
 
     for (auto changed : {&AppModel::isRecordingChanged, &AppModel::recordingsChanged,
                          &AppModel::liveIDChanged, &AppModel::accessibilityChanged,
@@ -72,10 +88,24 @@ TrayMenu::~TrayMenu()
 
 bool TrayMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_menu
-        && (event->type() == QEvent::PaletteChange
-            || event->type() == QEvent::ApplicationPaletteChange))
-        colourTextLines();
+    if (watched == m_menu) {
+        switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::ApplicationPaletteChange:
+            colourTextLines();
+            break;
+        case QEvent::Show:
+            // A text line that gets shorter while the menu is open (a
+            // notice cleared) must not narrow it away from the pointer.
+            m_menu->setMinimumWidth(m_menu->width());
+            break;
+        case QEvent::Hide:
+            m_menu->setMinimumWidth(0);
+            break;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -107,6 +137,11 @@ void TrayMenu::colourTextLines()
 
 void TrayMenu::aboutToShow()
 {
+    // What changed while it was last open shows now, also when its closing
+    // went unreported (a tray host that draws the menu itself may not say).
+    m_open = false;
+    catchUp();
+    m_open = true;
     const Date shown = m_model.now();
     const std::optional<Date> press = m_pressMoment ? m_pressMoment() : std::nullopt;
     // The press that opened the menu, when one came just before; a press
@@ -117,23 +152,60 @@ void TrayMenu::aboutToShow()
         m_openedAt = shown;
 }
 
+void TrayMenu::aboutToHide()
+{
+    m_open = false;
+    // Not at once: Qt hides the menu before it runs the chosen row, which
+    // must still be there then.
+    QMetaObject::invokeMethod(this, &TrayMenu::catchUp, Qt::QueuedConnection);
+}
+
+void TrayMenu::catchUp()
+{
+    if (m_open)
+        return;
+    if (std::exchange(m_rowsStale, false))
+        showRows();
+    if (std::exchange(m_recentStale, false))
+        updateRecent();
+}
+
 void TrayMenu::updateState()
 {
-    const bool recording = m_model.isRecording();
     const QString shortcut = m_model.config().recordShortcut.linuxText();
     m_status->setText(AppActions::menuText(m_model.statusLine()));
     const std::optional<QString> &notice = m_model.lastNotice();
     m_notice->setText(notice ? AppActions::menuText(*notice) : QString());
-    m_notice->setVisible(notice.has_value());
     m_stop->setText(AppActions::menuText(QStringLiteral("Stop Recording  ") + shortcut));
     m_start->setText(AppActions::menuText(QStringLiteral("Start Recording  ") + shortcut));
+    if (m_open)
+        m_rowsStale = true;
+    else
+        showRows();
+}
+
+void TrayMenu::showRows()
+{
+    const bool recording = m_model.isRecording();
+    m_rowsRecording = recording;
+    m_rowsLiveID = recording ? m_model.liveID() : std::nullopt;
+    m_notice->setVisible(m_model.lastNotice().has_value());
     m_stop->setVisible(recording);
     m_discard->setVisible(recording);
     m_start->setVisible(!recording);
 }
 
+bool TrayMenu::stopRowFits() const
+{
+    return m_rowsRecording && m_model.isRecording() && m_model.liveID() == m_rowsLiveID;
+}
+
 void TrayMenu::updateRecent()
 {
+    if (m_open) {
+        m_recentStale = true;
+        return;
+    }
     m_recent->clear();
     const QList<Recording> &recordings = m_model.recordings();
     for (qsizetype i = 0; i < recordings.size() && i < recentLimit; ++i) {

@@ -25,6 +25,13 @@ class AppModel;
 // press that opens it and the choice of "Stop Recording" can reach the
 // recorder like any click. When the menu is about to show it asks for the
 // moment of the latest press; stopping from it drops every step from then on.
+//
+// An open menu keeps its rows where they are: a row that came or went while
+// it was open (the notice cleared, a recording stopped by the shortcut, the
+// recent list changed) does so when it closes, so the pointer never ends up
+// on another command than the one it rested on. Only the texts of the rows
+// change in place; a notice cleared meanwhile leaves its line empty. A row
+// whose command no longer fits the state when chosen does nothing.
 class TrayMenu : public QObject {
     Q_OBJECT
 public:
@@ -52,12 +59,26 @@ protected:
 private:
     void colourTextLines();
     void aboutToShow();
+    void aboutToHide();
+    void catchUp();
     void updateState();
+    void showRows();
     void updateRecent();
+    // Whether the recording the Stop and Discard rows were shown for is
+    // still the one being recorded.
+    bool stopRowFits() const;
 
     AppModel &m_model;
     PressMoment m_pressMoment;
     std::optional<Date> m_openedAt;
+    bool m_open = false;
+    // Changes held back while the menu was open.
+    bool m_rowsStale = false;
+    bool m_recentStale = false;
+    // Whether the rows show Stop and Discard (else Start), and for which
+    // recording.
+    bool m_rowsRecording = false;
+    std::optional<QUuid> m_rowsLiveID;
     QMenu *m_menu;
     QAction *m_status;
     QAction *m_notice;

@@ -12,6 +12,7 @@
 #include "Tavelrow/ui/pieces/Symbols.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -87,6 +88,7 @@ QWidget *EditorView::buildHeader()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_title->setPalette(palette);
+    m_title->installEventFilter(this);
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_model.renameRecording(m_recordingID, text); });
     titleAndChips->addWidget(m_title);
@@ -158,7 +160,50 @@ void EditorView::refresh()
         m_body->setCurrentWidget(m_split);
     else
         m_body->setCurrentWidget(live ? m_recordingEmpty : m_noSteps);
+    if (m_titleFocusPlaced && focusTarget() != m_title) {
+        m_titleFocusPlaced = false;
+        if (window()->focusWidget() == m_title)
+            m_list->setFocus(Qt::OtherFocusReason);
+    }
     showSelection();
+}
+
+QWidget *EditorView::focusTarget() const
+{
+    if (m_body->currentWidget() == m_split)
+        return m_list;
+    return m_title;
+}
+
+void EditorView::placeFocus()
+{
+    QWidget *target = focusTarget();
+    target->setFocus(Qt::OtherFocusReason);
+    m_titleFocusPlaced = target == m_title;
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            m_titleFocusPlaced = false;
+            break;
+        case QEvent::FocusOut: {
+            // The window going to the back, or a menu over it, keeps the
+            // focus where it was; anything else moved it on.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_titleFocusPlaced = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditorView::showChips()

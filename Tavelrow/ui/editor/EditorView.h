@@ -45,8 +45,19 @@ public:
     // The chips' texts, in order.
     QStringList chipTexts() const;
 
+    // Where the keyboard focus goes when the program shows this editor: the
+    // step list when there are steps, else the title.
+    QWidget *focusTarget() const;
+    // Gives it the focus. A title given the focus so, for a recording
+    // without steps yet (one just started from the shortcut or the tray),
+    // hands it on to the step list once steps show, unless the user has
+    // taken to the title meanwhile: after a stop, Delete and the arrow keys
+    // act on the steps, not on the title's letters.
+    void placeFocus();
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -71,6 +82,8 @@ private:
     QStackedWidget *m_detailStack = nullptr;
     StepDetail *m_detail = nullptr;
     QWidget *m_selectStep = nullptr;
+    // The title has the focus that placeFocus gave it, untouched since.
+    bool m_titleFocusPlaced = false;
 };
 
 } // namespace tavelrow

@@ -3,11 +3,9 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/EmptyEditor.h"
-#include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/pages/HelpPage.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
-#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/window/DeleteConfirmation.h"
 #include "Tavelrow/ui/window/NoticeBar.h"
 #include "Tavelrow/ui/window/Sidebar.h"
@@ -107,11 +105,8 @@ void MainView::refreshPage()
 
 QWidget *MainView::pageFocusTarget() const
 {
-    if (auto *editor = qobject_cast<EditorView *>(m_page)) {
-        if (editor->bodyPage() == QLatin1String("steps"))
-            return editor->stepList();
-        return editor->titleField();
-    }
+    if (auto *editor = qobject_cast<EditorView *>(m_page))
+        return editor->focusTarget();
     if (qobject_cast<PageScroller *>(m_page))
         return m_page;
     // Nothing to focus on the page: the recording's row is the nearest.
@@ -120,6 +115,10 @@ QWidget *MainView::pageFocusTarget() const
 
 void MainView::focusPage()
 {
+    if (auto *editor = qobject_cast<EditorView *>(m_page)) {
+        editor->placeFocus();
+        return;
+    }
     pageFocusTarget()->setFocus(Qt::OtherFocusReason);
 }
 

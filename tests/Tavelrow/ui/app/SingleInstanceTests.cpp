@@ -3,6 +3,7 @@
 // user got to first, and whatever a crash or a hand left at the lock's path.
 #include "Tavelrow/ui/app/SingleInstance.h"
 
+#include "TavelrowKit/QtPrinting.h"
 #include "support/Fifo.h"
 
 #include <QCoreApplication>
@@ -286,7 +287,9 @@ struct LockCase {
     // folder for things that live elsewhere.
     std::function<void(const SingleInstance &paths, const QString &base)> make;
     SingleInstance::Outcome outcome;
-    // For an unusable path: which one the problem names.
+    // For an unusable path: what is in the way, and whether it is at the
+    // socket's path rather than the lock's.
+    const char *reason = "";
     bool socketBlamed = false;
 };
 
@@ -303,8 +306,7 @@ TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALa
     std::unique_ptr<SingleInstance> holder;
     const std::vector<LockCase> cases = {
         {"nothing there", [](const SingleInstance &, const QString &) {}, Outcome::first},
-        {"empty, as a crash between making and writing it leaves it", lockFile({}),
-         Outcome::first},
+        {"empty, as a crash between making and writing it leaves it", lockFile({}), Outcome::first},
         {"garbage", lockFile(QByteArray("not a lock\n\xff\x00\x01", 14)), Outcome::first},
         {"a process that has ended",
          lockFile(QByteArray::number(endedProcessId()) + "\ntavelrow\n"
@@ -321,28 +323,28 @@ TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALa
          [](const SingleInstance &paths, const QString &) {
              ASSERT_TRUE(testsupport::makeFifo(paths.lockPath()));
          },
-         Outcome::unusable},
+         Outcome::unusable, "A named pipe, not a lock file"},
         {"a folder",
          [](const SingleInstance &paths, const QString &) {
              ASSERT_TRUE(QDir().mkpath(paths.lockPath()));
          },
-         Outcome::unusable},
+         Outcome::unusable, "A folder, not a lock file"},
         {"a link to a file elsewhere",
          [](const SingleInstance &paths, const QString &base) {
              writeFile(base + "/elsewhere", "the user's own");
              ASSERT_TRUE(QFile::link(base + "/elsewhere", paths.lockPath()));
          },
-         Outcome::unusable},
+         Outcome::unusable, "A link, not a lock file"},
         {"a link to nothing",
          [](const SingleInstance &paths, const QString &base) {
              ASSERT_TRUE(QFile::link(base + "/nothing", paths.lockPath()));
          },
-         Outcome::unusable},
+         Outcome::unusable, "A link, not a lock file"},
         {"a folder where the socket goes",
          [](const SingleInstance &paths, const QString &) {
              ASSERT_TRUE(QDir().mkpath(paths.socketPath()));
          },
-         Outcome::unusable, true},
+         Outcome::unusable, "A folder, not a socket", true},
     };
     for (const LockCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,6 +360,7 @@ TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALa
         // is let go in the end and fails the row instead of hanging the run.
         Outcome outcome{};
         QString problem;
+        QString inTheWay;
         std::optional<Outcome> later;
         // (A QThread, as sockets want one.)
         EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(paths.lockPath(), [&] {
@@ -365,6 +368,7 @@ TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALa
                 SingleInstance launch(locks, "app");
                 outcome = launch.claim(1000);
                 problem = launch.problem();
+                inTheWay = launch.inTheWay();
                 // Holding the lock now, it keeps a later launch out (no one
                 // answers that one: this thread runs no event loop).
                 if (outcome == Outcome::first)
@@ -381,7 +385,10 @@ TEST(SingleInstanceLock, WhatACrashOrAHandLeavesAtTheLockNeitherStopsNorHangsALa
         }
         if (c.outcome == Outcome::unusable) {
             const QString blamed = c.socketBlamed ? paths.socketPath() : paths.lockPath();
-            EXPECT_TRUE(problem.startsWith(blamed + ": ")) << problem.toStdString();
+            EXPECT_EQ(problem, blamed + ": " + c.reason);
+            EXPECT_EQ(inTheWay,
+                      QString(c.socketBlamed ? "its socket" : "its lock") + " is in the way. "
+                          + problem);
         }
         // Nothing elsewhere is written or made through a link.
         QFile elsewhere(base.path() + "/elsewhere");

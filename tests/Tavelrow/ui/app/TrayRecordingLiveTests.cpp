@@ -246,13 +246,10 @@ protected:
         return waitUntil([&] { return windows->popupMenu().has_value(); }, patienceMs);
     }
 
-    // Clicks the item of the open tray menu whose text starts with `title`:
-    // the pointer goes down the menu until the program announces that item,
-    // as it does for a person's pointer (and for a screen reader). The
-    // menu's notice line leaves it a few seconds after it was shown,
-    // moving the items below it up: the click waits until only the status
-    // line is left.
-    bool chooseFromMenu(const QString &title)
+    // Moves the pointer down the open tray menu until the program announces
+    // the item whose text starts with `title`, as it does for a person's
+    // pointer (and for a screen reader); where that item is then.
+    std::optional<QRect> pointAt(const QString &title)
     {
         menuItems->forget();
         const bool announced = waitUntil([&] {
@@ -269,13 +266,16 @@ protected:
             return false;
         }, patienceMs);
         if (!announced)
-            return false;
-        if (!waitUntil([&] {
-                const std::optional<QStringList> lines = menuItems->textLines(title);
-                return lines && lines->size() == 1;
-            }, patienceMs))
-            return false;
-        const std::optional<QRect> place = menuItems->place(title);
+            return std::nullopt;
+        return menuItems->place(title);
+    }
+
+    // Clicks the item of the open tray menu whose text starts with `title`
+    // where it was announced: the open menu keeps its rows in their places,
+    // also when its notice line clears meanwhile.
+    bool chooseFromMenu(const QString &title)
+    {
+        const std::optional<QRect> place = pointAt(title);
         const std::optional<ShownWindow> menu = windows->popupMenu();
         if (!place || !menu || !menu->rect.contains(place->center()))
             return false;
@@ -446,6 +446,43 @@ TEST_F(TrayRecording, AClickThatOnlyClosesTheTrayMenuMakesNoStep)
     for (const Step &step : saved->steps)
         names << (step.element ? step.element->name.value_or("-") : "?");
     EXPECT_EQ(names, (QStringList{"Save", "Name"}));
+}
+
+// The notice line leaves the menu a few seconds after it came. In a menu
+// opened before that, the line empties in its place: the pointer resting on
+// Start Recording stays on it, and the click starts a recording.
+TEST_F(TrayRecording, TheRowUnderThePointerStaysWhenTheNoticeClearsInTheOpenMenu)
+{
+    const xcb_keycode_t shortcut = input.keycode(Shortcut::standard().keyCode);
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitForNewRecordingIcon()) << "the shortcut did not start recording";
+    ASSERT_NO_FATAL_FAILURE(clickForStep("button"));
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs))
+        << "the shortcut did not stop";
+
+    // "Recorded 1 step." shows now, for a few seconds.
+    ASSERT_TRUE(openTrayMenu());
+    const std::optional<QRect> start = pointAt("Start Recording");
+    ASSERT_TRUE(start);
+    const std::optional<QStringList> opened = menuItems->textLines("Start Recording");
+    ASSERT_TRUE(opened);
+    if (opened->size() != 2 || opened->at(1).isEmpty())
+        GTEST_SKIP() << "the notice was gone before the menu opened: the machine is too busy";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<QStringList> lines = menuItems->textLines("Start Recording");
+            return lines && lines->size() == 2 && lines->at(1).isEmpty();
+        },
+        patienceMs))
+        << "the notice line did not empty in its place";
+    EXPECT_EQ(menuItems->place("Start Recording"), start);
+
+    input.click(start->center());
+    ASSERT_TRUE(waitUntil([&] { return look().recording(); }, patienceMs))
+        << "the click at Start Recording's place did not start";
+    input.tapWithCtrlAltSuper(shortcut);
+    ASSERT_TRUE(waitUntil([&] { return look().idle(); }, patienceMs));
 }
 
 TEST_F(TrayRecording, SigtermDuringARecordingWritesItAndExitsCleanly)

@@ -8,6 +8,7 @@
 #include "Tavelrow/ui/app/TrayMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -67,6 +68,19 @@ protected:
         tray = std::make_unique<TrayMenu>(model(), *actions, [this] { return lastPress; });
     }
     QMenu &menu() { return *tray->menu(); }
+
+    // A new model with both permissions and `count` recordings, and a new
+    // menu over it.
+    void rebuild(int count)
+    {
+        tray.reset();
+        actions.reset();
+        dropModel();
+        permissions.accessibility = permissions.screenCapture = true;
+        model().loadAtLaunch();
+        model().setRecordings(recordings(count));
+        build();
+    }
 
     // Recordings newest first, titled "Recording 1", "Recording 2", ...
     QList<Recording> recordings(int count)
@@ -262,6 +276,164 @@ TEST_F(TrayTest, AMenuOpenedWithoutARecentPressCutsAtTheMomentItShows)
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }));
         EXPECT_EQ(tray->openedAt(), c.expected);
         menu().hide();
+    }
+}
+
+// The rows of an open menu from top to bottom: each visible row, the band
+// it takes (top and bottom) and the menu's width.
+struct RowPlaces {
+    QList<QAction *> rows;
+    QList<std::pair<int, int>> bands;
+    QList<QPoint> centres;
+    int width = 0;
+};
+
+RowPlaces rowPlaces(const QMenu &menu)
+{
+    RowPlaces shown;
+    for (QAction *action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        const QRect place = menu.actionGeometry(action);
+        shown.rows << action;
+        shown.bands << std::pair(place.top(), place.bottom());
+        shown.centres << place.center();
+    }
+    shown.width = menu.width();
+    return shown;
+}
+
+TEST_F(TrayTest, AnOpenMenuKeepsItsRowsInTheirPlacesUntilItCloses)
+{
+    // A change of state that can come while the tray menu is open: the notice's
+    // timer, the global shortcut, a recording ending its picture jobs.
+    const struct {
+        const char *name;
+        bool recording;
+        bool notice;
+        std::function<void(AppModel &)> change;
+    } whileOpen[] = {
+        {"the notice clears", false, true, [](AppModel &m) { m.setLastNotice(std::nullopt); }},
+        {"a notice comes", false, false, [](AppModel &m) { m.showNotice("Recording deleted."); }},
+        {"the shortcut stops the recording", true, true, [](AppModel &m) { m.stopRecording(); }},
+        {"the shortcut stops it and starts another", true, false,
+         [](AppModel &m) {
+             m.stopRecording();
+             m.startRecording();
+         }},
+        {"the shortcut starts a recording", false, true, [](AppModel &m) { m.startRecording(); }},
+        {"a recording is discarded", true, false, [](AppModel &m) { m.discardRecording(); }},
+    };
+    for (const auto &c : whileOpen) {
+        SCOPED_TRACE(c.name);
+        rebuild(2);
+        if (c.recording)
+            model().startRecording();
+        if (c.notice)
+            model().showNotice("Exported a rather long file name to the Documents folder.");
+        else
+            model().setLastNotice(std::nullopt);
+
+        menu().popup(QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }));
+        const RowPlaces before = rowPlaces(menu());
+        c.change(model());
+        QApplication::processEvents();
+
+        const RowPlaces now = rowPlaces(menu());
+        EXPECT_EQ(now.rows, before.rows);
+        EXPECT_EQ(now.bands, before.bands);
+        for (qsizetype i = 0; i < before.rows.size(); ++i)
+            EXPECT_EQ(menu().actionAt(before.centres[i]), before.rows[i]) << i;
+        EXPECT_GE(now.width, before.width) << "the menu narrows under the pointer";
+
+        // Closed and opened again, it shows the state as a new menu would.
+        menu().hide();
+        QApplication::processEvents();
+        AppActions freshActions(model());
+        TrayMenu fresh(model(), freshActions, [] { return std::optional<Date>(); });
+        EXPECT_EQ(shownItems(menu()), shownItems(*fresh.menu()));
+        if (model().isRecording())
+            model().discardRecording();
+    }
+}
+
+// Rows chosen with the pointer where the menu showed them, after the state
+// changed under the open menu.
+TEST_F(TrayTest, ARowThatNoLongerFitsTheStateDoesNothingWhenChosen)
+{
+    const struct Case {
+        const char *name;
+        bool recording;
+        std::function<void(AppModel &)> change;
+        const char *row;
+        // Whether a recording runs afterwards.
+        bool stillRecording;
+    } cases[] = {
+        {"Stop after the shortcut stopped it", true, [](AppModel &m) { m.stopRecording(); },
+         "stopRecording", false},
+        {"Discard after the shortcut stopped it", true, [](AppModel &m) { m.stopRecording(); },
+         "discardRecording", false},
+        {"Stop after the shortcut stopped it and started another", true,
+         [](AppModel &m) {
+             m.stopRecording();
+             m.startRecording();
+         },
+         "stopRecording", true},
+        {"Discard after the shortcut stopped it and started another", true,
+         [](AppModel &m) {
+             m.stopRecording();
+             m.startRecording();
+         },
+         "discardRecording", true},
+        {"Start after the shortcut started one", false, [](AppModel &m) { m.startRecording(); },
+         "startRecording", true},
+        {"Stop after only the notice cleared", true, [](AppModel &) {}, "stopRecording", false},
+        {"Start after only the notice cleared", false, [](AppModel &) {}, "startRecording", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild(1);
+        if (c.recording) {
+            model().startRecording();
+            recorder.step(makeStep());
+        }
+        // A notice that clears meanwhile, as one does 6 s after it came.
+        model().showNotice("Exported Recording 1.pdf.");
+        const std::optional<QUuid> liveAtOpening = model().liveID();
+
+        menu().popup(QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }));
+        QAction *row = item(menu(), c.row);
+        const QPoint place = menu().actionGeometry(row).center();
+        c.change(model());
+        const std::optional<QUuid> liveBefore = model().liveID();
+        const QList<QUuid> before = [&] {
+            QList<QUuid> ids;
+            for (const Recording &recording : model().recordings())
+                ids << recording.id;
+            return ids;
+        }();
+        model().setLastNotice(std::nullopt);
+        QApplication::processEvents();
+        QTest::mouseClick(&menu(), Qt::LeftButton, {}, place);
+        QApplication::processEvents();
+        EXPECT_FALSE(menu().isVisible());
+
+        EXPECT_EQ(model().isRecording(), c.stillRecording);
+        if (c.stillRecording && liveBefore) {
+            EXPECT_EQ(model().liveID(), liveBefore) << "the recording started meanwhile goes on";
+        }
+        if (liveAtOpening && !c.stillRecording) {
+            EXPECT_TRUE(model().recordingWithID(*liveAtOpening)) << "the stopped recording is kept";
+        }
+        // Nothing was added besides a recording the row itself started.
+        for (const QUuid &id : before)
+            EXPECT_TRUE(model().recordingWithID(id));
+        const bool startedByRow = std::string(c.row) == "startRecording" && !liveBefore;
+        EXPECT_EQ(model().recordings().size(), before.size() + (startedByRow ? 1 : 0));
+        if (model().isRecording())
+            model().discardRecording();
     }
 }
 

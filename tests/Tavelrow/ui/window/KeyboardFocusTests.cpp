@@ -6,6 +6,9 @@
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/AppMenus.h"
+#include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/StepList.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/window/MainView.h"
 #include "Tavelrow/ui/window/MainWindow.h"
 #include "Tavelrow/ui/window/RecordButton.h"
@@ -285,6 +288,91 @@ TEST_F(KeyboardFocusTest, TheWindowOpensWithTheFocusOnItsPageNotOnTheRecordButto
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(view().page() == focus || view().page()->isAncestorOf(focus))
         << "the focus is on " << qPrintable(nameOf(focus));
+}
+
+// A recording started and stopped from the shortcut or the tray while the
+// window is open: its editor first shows no steps, so the title has the
+// focus; once the recording has steps the keys act on them.
+TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
+{
+    const struct Case {
+        const char *name;
+        // Done while the recording runs, before its first step.
+        std::function<void(KeyboardFocusTest &, EditorView &)> meanwhile;
+        bool titleKeepsTheFocus;
+    } cases[] = {
+        {"the window stays in front", [](KeyboardFocusTest &, EditorView &) {}, false},
+        {"another window is in front while recording",
+         [](KeyboardFocusTest &, EditorView &) {
+             auto *other = new QWidget;
+             other->setAttribute(Qt::WA_DeleteOnClose);
+             other->show();
+             other->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+             other->close();
+         },
+         false},
+        {"the window is closed while recording",
+         [](KeyboardFocusTest &t, EditorView &) { t.window->hide(); }, false},
+        {"the user clicks into the title",
+         [](KeyboardFocusTest &, EditorView &editor) {
+             QTest::mouseClick(editor.titleField(), Qt::LeftButton);
+         },
+         true},
+        {"the user types a title",
+         [](KeyboardFocusTest &, EditorView &editor) {
+             QTest::keyClicks(editor.titleField(), " today");
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        permissions.accessibility = permissions.screenCapture = true;
+        openRecording();
+        openWindow();
+        model().startRecording();
+        ASSERT_TRUE(model().isRecording());
+        const QUuid id = *model().liveID();
+        QApplication::processEvents();
+        auto *editor = qobject_cast<EditorView *>(view().page());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->recordingID(), id);
+        c.meanwhile(*this, *editor);
+        recorder.step(makeStep());
+        recorder.step(makeStep());
+        model().stopRecording();
+        ASSERT_FALSE(model().liveID());
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_EQ(view().page(), editor);
+        ASSERT_TRUE(model().selectedStep());
+
+        // The window's focus widget: the one that has the keys while the
+        // window is active (the offscreen platform does not activate a
+        // window shown again).
+        const auto focusNow = [&] { return window->focusWidget(); };
+        QWidget *focus = focusNow();
+        if (c.titleKeepsTheFocus) {
+            EXPECT_EQ(focus, editor->titleField())
+                << "the focus is on " << qPrintable(nameOf(focus));
+            window.reset();
+            continue;
+        }
+        ASSERT_EQ(focus, editor->stepList()) << "the focus is on " << qPrintable(nameOf(focus));
+        const QString title = stored(id).title;
+        QTest::keyClick(focus, Qt::Key_Delete);
+        EXPECT_EQ(stored(id).steps.size(), 1) << "Delete removes the selected step";
+        EXPECT_EQ(stored(id).title, title);
+
+        // Shift+Tab and a click still reach the title.
+        QTest::keyClick(focusNow(), Qt::Key_Backtab);
+        QTest::keyClick(focusNow(), Qt::Key_Backtab);
+        EXPECT_EQ(focusNow(), editor->titleField());
+        editor->stepList()->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(editor->titleField(), Qt::LeftButton);
+        EXPECT_EQ(focusNow(), editor->titleField());
+        window.reset();
+    }
 }
 
 } // namespace
