@@ -105,7 +105,14 @@ void StepDetail::applyColours()
     m_reset->setPalette(link);
     for (QWidget *card : {m_typingCard, m_noPictureCard})
         static_cast<Card *>(card)->setTint(Style::secondaryText(colours));
-    // The bare placeholder colour is too faint for text that must be read.
+    // The bare placeholder colour is too faint for text that must be read:
+    // the quiet labels, and the fields' own placeholders, which tell what
+    // goes in them.
+    for (GrowingTextEdit *field : {m_caption, m_note}) {
+        QPalette quiet = field->palette();
+        quiet.setColor(QPalette::PlaceholderText, Style::secondaryText(colours));
+        field->setPalette(quiet);
+    }
     for (QWidget *label : findChildren<QWidget *>()) {
         if (label->foregroundRole() != QPalette::PlaceholderText)
             continue;
