@@ -1,13 +1,14 @@
 #include "EditorFixture.h"
 
-#include "Tavelrow/ui/pieces/Chip.h"
-#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
 #include "Tavelrow/ui/editor/PictureQueue.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/SampleRecording.h"
 
@@ -226,8 +227,9 @@ TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
 
 // A large picture is read apart from the window's thread: the editor shows
 // its rows and the step at once, with neither the picture of the step shown
-// before nor the "No picture" card, and the picture a moment later. A step
-// left while its picture waits is never shown with it.
+// before nor the "No picture" card but the place of its picture (so that the
+// note below does not move), and the picture a moment later. A step left
+// while its picture waits is never shown with it.
 TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
 {
     // The queue's thread is held up, as by a picture that takes long.
@@ -266,14 +268,23 @@ TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
     QApplication::processEvents();
     StepDetail &detail = *editor.stepDetail();
     EXPECT_EQ(detail.stepID(), recording.steps[1].id);
-    EXPECT_FALSE(detail.pictureSection()->isVisible());
-    EXPECT_FALSE(detail.noPictureCard()->isVisible());
-
-    queue.open();
     auto *picture = detail.findChild<AnnotatedPicture *>();
     ASSERT_TRUE(picture);
-    QTRY_VERIFY(detail.pictureSection()->isVisible());
+    EXPECT_TRUE(detail.pictureSection()->isVisible());
+    EXPECT_TRUE(picture->picture().isNull());
+    EXPECT_EQ(picture->placeholderSize(), large);
+    EXPECT_FALSE(detail.noPictureCard()->isVisible());
+    const auto noteTop = [&] {
+        QApplication::processEvents();
+        return detail.noteField()->mapTo(&detail, QPoint(0, 0)).y();
+    };
+    const int noteWhileRead = noteTop();
+
+    queue.open();
+    QTRY_VERIFY(!picture->picture().isNull());
+    EXPECT_TRUE(detail.pictureSection()->isVisible());
     EXPECT_EQ(picture->picture().pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(noteTop(), noteWhileRead) << "the note moved when the picture came";
     EXPECT_FALSE(model().keptImage(recording.steps[0], recording.id))
         << "the first step's picture was never read";
     for (int row = 0; row < 3; ++row) {
