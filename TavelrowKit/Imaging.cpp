@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavelrow::Imaging {
@@ -94,15 +95,66 @@ std::optional<QByteArray> fileData(const QString &path)
     return RegularFile::read(path, largestFileBytes);
 }
 
+namespace {
+
+// The height that keeps the proportions of `size` at `width`: rounded, at
+// least 1.
+qint64 heightAt(QSize size, qint64 width)
+{
+    const double exact = double(size.height()) * double(width) / double(size.width());
+    return std::max<qint64>(1, std::llround(exact));
+}
+
+QImage scaledTo(const QImage &image, QSize size)
+{
+    if (image.size() == size)
+        return image;
+    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.isNull() ? image : scaled;
+}
+
+} // namespace
+
 QImage scaledToWidth(const QImage &image, qint64 width)
 {
     if (image.isNull() || width <= 0 || width >= image.width())
         return image;
-    const double exact = double(image.height()) * double(width) / double(image.width());
-    const qint64 height = std::max<qint64>(1, std::llround(exact));
-    const QImage scaled =
-        image.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.isNull() ? image : scaled;
+    return scaledTo(image, QSize(int(width), int(heightAt(image.size(), width))));
+}
+
+QSize sizeToWrite(QSize size, qint64 maxWidth)
+{
+    if (size.isEmpty())
+        return size;
+    qint64 width = size.width();
+    if (maxWidth > 0 && maxWidth < width)
+        width = maxWidth;
+    qint64 height = width == size.width() ? size.height() : heightAt(size, width);
+    if (isReadableSize(width, height))
+        return QSize(int(width), int(height));
+    // The largest share of the picture that each limit lets through; the
+    // width is cut down to it, and the height follows the width.
+    const double share =
+        std::min({double(largestPicture.width) / double(width),
+                  double(largestPicture.height) / double(height),
+                  std::sqrt(double(largestPicture.pixels) / (double(width) * double(height)))});
+    // (A hair over, so that a share that is exactly a whole width is not
+    // floored a pixel short; the loop below takes back any overshoot.)
+    width = std::max<qint64>(1, qint64(std::floor(double(width) * share + 1e-6)));
+    height = std::min<qint64>(heightAt(size, width), largestPicture.height);
+    // Rounding the height up may leave it a row over the count of pixels.
+    while (!isReadableSize(width, height) && width > 1) {
+        --width;
+        height = std::min<qint64>(heightAt(size, width), largestPicture.height);
+    }
+    return QSize(int(width), int(height));
+}
+
+QImage scaledToWrite(const QImage &image, qint64 maxWidth)
+{
+    if (image.isNull())
+        return image;
+    return scaledTo(image, sizeToWrite(image.size(), maxWidth));
 }
 
 } // namespace tavelrow::Imaging

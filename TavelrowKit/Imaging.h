@@ -69,4 +69,16 @@ std::optional<QByteArray> fileData(const QString &path);
 // scaling fails.
 QImage scaledToWidth(const QImage &image, qint64 width);
 
+// The size a picture of `size` is written at: scaled down to `maxWidth` as
+// scaledToWidth does (0 or less: no cap), then, where that is still beyond
+// the largest picture the program reads, scaled down further, keeping its
+// proportions, until every reader takes it. A picture too thin to keep its
+// proportions at the tallest height keeps one pixel of width. An empty
+// size stays as it is.
+QSize sizeToWrite(QSize size, qint64 maxWidth);
+
+// A copy scaled to sizeToWrite; the input when it is that size already, or
+// when scaling fails.
+QImage scaledToWrite(const QImage &image, qint64 maxWidth);
+
 } // namespace tavelrow::Imaging

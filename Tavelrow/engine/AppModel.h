@@ -287,6 +287,10 @@ public:
     // picture is small enough to read as a window paints (its file states
     // so); false for pictures that still have to be read to know.
     bool isQuickImage(const Step &step, const QUuid &recordingID) const;
+    // The sides the step's picture file states in its header (read without
+    // the pixels), so that a window can keep the picture's place while it
+    // is read; absent when the file does not tell them or is refused.
+    std::optional<QSize> statedImageSize(const Step &step, const QUuid &recordingID) const;
     // A job that reads the step's picture as readImage does, on any thread
     // (it holds its own copy of the store); its result can then be kept with
     // keepImage. Empty when the step has no picture.

@@ -61,8 +61,15 @@ bool AppModel::isQuickImage(const Step &step, const QUuid &recordingID) const
 {
     if (!step.image)
         return true;
-    const std::optional<QSize> size = m_store.statedImageSize(*step.image, recordingID);
+    const std::optional<QSize> size = statedImageSize(step, recordingID);
     return size && qint64(size->width()) * size->height() <= Imaging::quickPicturePixels;
+}
+
+std::optional<QSize> AppModel::statedImageSize(const Step &step, const QUuid &recordingID) const
+{
+    if (!step.image)
+        return std::nullopt;
+    return m_store.statedImageSize(*step.image, recordingID);
 }
 
 std::function<std::optional<QImage>()> AppModel::imageReader(const Step &step,

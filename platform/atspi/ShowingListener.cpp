@@ -1,5 +1,6 @@
 #include "platform/atspi/ShowingListener.h"
 
+#include "platform/atspi/BusProbe.h"
 #include "platform/portable/SteadyClock.h"
 
 #include <QAtomicInteger>
@@ -7,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace tavelrow {
 
@@ -16,6 +18,8 @@ constexpr const char *registryService = "org.a11y.atspi.Registry";
 constexpr const char *registryPath = "/org/a11y/atspi/registry";
 constexpr const char *registryInterface = "org.a11y.atspi.Registry";
 constexpr const char *showingEvent = "object:state-changed:showing";
+// How long the bus has to answer before it is taken not to.
+constexpr int busPatienceMs = 2000;
 
 // Where the accessibility bus is: named in the environment, else told by
 // the session's accessibility service, as every toolkit finds it.
@@ -41,12 +45,18 @@ QString uniqueConnectionName()
 
 ShowingListener::ShowingListener() = default;
 
-ShowingListener::~ShowingListener() = default;
+ShowingListener::~ShowingListener()
+{
+    stop();
+}
 
 void ShowingListener::start()
 {
     const QString address = accessibilityBusAddress();
-    if (address.isEmpty())
+    // A bus that does not answer is not connected to: the connection would
+    // wait for it for good, and hold up every D-Bus call of the program.
+    if (address.isEmpty() || !BusProbe::answers(address, busPatienceMs)
+        || QThread::currentThread()->isInterruptionRequested())
         return;
     m_connectionName = uniqueConnectionName();
     m_connection = QDBusConnection::connectToBus(address, m_connectionName);

@@ -6,12 +6,26 @@
 
 namespace tavelrow {
 
+namespace {
+
+// How long letting go of the watcher waits for its thread to end. It ends
+// at once unless it is still finding or connecting to the accessibility
+// bus, which a slow bus may make last a while.
+constexpr unsigned long endPatienceMs = 500;
+
+} // namespace
+
 ShowingWatcher::ShowingWatcher()
     : m_thread(std::make_unique<QThread>())
     , m_listener(new ShowingListener)
 {
     m_thread->setObjectName(QStringLiteral("ShowingWatcher"));
     m_listener->moveToThread(m_thread.get());
+    // The listener goes when its thread ends, on that thread, however late;
+    // so does the thread, when the watcher has let go of it (see the
+    // destructor; one still held is deleted there, with what it had posted).
+    QObject::connect(m_thread.get(), &QThread::finished, m_listener, &QObject::deleteLater);
+    QObject::connect(m_thread.get(), &QThread::finished, m_thread.get(), &QObject::deleteLater);
     m_thread->start();
     // Not waited for: until applications heard that somebody listens, each
     // element reads as one that was there before.
@@ -21,15 +35,16 @@ ShowingWatcher::ShowingWatcher()
 
 ShowingWatcher::~ShowingWatcher()
 {
-    QMetaObject::invokeMethod(
-        m_listener,
-        [listener = m_listener] {
-            listener->stop();
-            delete listener;
-        },
-        Qt::BlockingQueuedConnection);
+    // A listener still finding the bus connects no more.
+    m_thread->requestInterruption();
     m_thread->quit();
-    m_thread->wait();
+    if (m_thread->wait(endPatienceMs))
+        return;
+    // Still connecting: the window is not held up for it. The thread ends
+    // on its own once the connection is made or refused, its listener drops
+    // the connection, and the thread then goes too. Nothing else refers to
+    // either.
+    m_thread.release();
 }
 
 bool ShowingWatcher::cameAfter(const QByteArray &bus, const QByteArray &path, qint64 since,

@@ -1,8 +1,8 @@
 #include "platform/x11/X11StillCapture.h"
 
-#include "TavelrowKit/Imaging.h"
 #include "platform/portable/CaptureGeometry.h"
 #include "platform/portable/InFlightLimit.h"
+#include "platform/portable/StillPicture.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Image.h"
 
@@ -24,14 +24,9 @@ struct Grabbed {
     ScreenRect area;
 };
 
-// Scales to the width cap, encodes, and places the click in the picture.
 std::optional<CapturedStill> finish(const Grabbed &grabbed, int maxWidth, double x, double y)
 {
-    const std::optional<QByteArray> png =
-        Imaging::pngData(Imaging::scaledToWidth(grabbed.image, maxWidth));
-    if (!png)
-        return std::nullopt;
-    return CapturedStill{*png, CaptureGeometry::clickPoint(grabbed.area, x, y)};
+    return StillPicture::finish(grabbed.image, grabbed.area, maxWidth, x, y);
 }
 
 ScreenRect screenArea(X11Connection &x)

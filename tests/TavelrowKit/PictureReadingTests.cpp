@@ -297,3 +297,39 @@ TEST(PictureReading, APictureWithMorePixelsThanTheLargestScreenIsRefusedFromItsH
         EXPECT_TRUE(!banded || !banded->png);
     }
 }
+
+// The recorder writes every picture at a size every reader takes: scaled to
+// the width setting, and a picture still beyond the largest scaled down
+// further with its proportions (a window taller than the screen under a
+// compositing manager, a screen of stacked monitors).
+TEST(PictureReading, PicturesAreWrittenAtASizeEveryReaderTakes)
+{
+    const struct {
+        QSize taken;
+        qint64 maxWidth;
+        QSize written;
+    } cases[] = {
+        {{3000, 2000}, 2400, {2400, 1600}},
+        {{1200, 900}, 2400, {1200, 900}},
+        {{3000, 2001}, 0, {3000, 2001}},
+        // A few pixels more than the largest screen's count.
+        {{6000, 5530}, 6000, {5999, 5529}},
+        {{2400, 13825}, 2400, {2399, 13819}},
+        // Taller than any X window can be pictured.
+        {{1000, 40000}, 2400, {819, 32760}},
+        // Wider than the widest picture, with no width setting.
+        {{9000, 2000}, 0, {6000, 1333}},
+        // Too thin to keep its shape at the tallest height.
+        {{1, 40000}, 2400, {1, 32767}},
+        {{0, 500}, 2400, {0, 500}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.taken.width() << "x" << c.taken.height() << " at " << c.maxWidth);
+        const QSize written = Imaging::sizeToWrite(c.taken, c.maxWidth);
+        EXPECT_EQ(written, c.written);
+        if (!c.taken.isEmpty()) {
+            EXPECT_TRUE(Imaging::isReadableSize(written.width(), written.height()));
+        }
+    }
+}

@@ -9,8 +9,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 
 namespace tavelrow::live {
 namespace {
@@ -152,6 +158,61 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     // Applications stop telling once nobody listens.
     watcher.reset();
     EXPECT_TRUE(waitUntil([] { return !showingIsAskedFor(); }));
+}
+
+// Whether a thread of this process bears the watcher's thread's name.
+bool watcherThreadRuns()
+{
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "ShowingWatcher")
+            return true;
+    }
+    return false;
+}
+
+// Whether a call on the session bus comes back.
+bool sessionBusAnswers()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.a11y.Bus").isValid();
+}
+
+// An accessibility bus that takes connections and never answers (a hung or
+// stopped bus) is not connected to: connecting would wait for it for good,
+// holding up the stop of a recording and every D-Bus call of the program.
+// The watcher is let go of at once, and its thread ends on its own.
+TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLocalServer bus;
+    ASSERT_TRUE(bus.listen(folder.filePath(QStringLiteral("bus"))));
+    ASSERT_TRUE(sessionBusAnswers());
+    ASSERT_FALSE(watcherThreadRuns());
+    const QByteArray saved = qgetenv("AT_SPI_BUS_ADDRESS");
+    const bool hadAddress = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
+    qputenv("AT_SPI_BUS_ADDRESS", "unix:path=" + QFile::encodeName(bus.fullServerName()));
+
+    auto watcher = std::make_unique<ShowingWatcher>();
+    QLocalSocket *peer = nullptr;
+    // The watcher has reached the bus and waits for its word.
+    const bool reached = waitUntil([&] {
+        if (!peer)
+            peer = bus.nextPendingConnection();
+        return peer && peer->bytesAvailable() > 0;
+    });
+    if (hadAddress)
+        qputenv("AT_SPI_BUS_ADDRESS", saved);
+    else
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+    ASSERT_TRUE(reached);
+
+    watcher.reset();
+    EXPECT_TRUE(sessionBusAnswers());
+    EXPECT_TRUE(waitUntil([] { return !watcherThreadRuns(); })) << "the thread waits for the bus";
+    EXPECT_FALSE(bus.hasPendingConnections()) << "connected to the bus after all";
 }
 
 } // namespace

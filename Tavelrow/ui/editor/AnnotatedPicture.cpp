@@ -159,12 +159,29 @@ QString AnnotatedPicture::accessibleText(const Step &step)
 
 void AnnotatedPicture::setPicture(const QImage &picture)
 {
+    const bool hadPicture = !m_picture.isNull();
     m_picture = picture;
+    m_placeholder = QSize();
     m_scaled = QPixmap();
     m_drag.cancel();
+    if (hadPicture != !m_picture.isNull())
+        rebuildButtons();
     updateGeometry();
     placeOverlays();
     update();
+}
+
+void AnnotatedPicture::showPlaceholder(QSize size)
+{
+    setPicture(QImage());
+    m_placeholder = size.isEmpty() ? QSize() : size;
+    updateGeometry();
+    update();
+}
+
+QSize AnnotatedPicture::shownSize() const
+{
+    return m_picture.isNull() ? m_placeholder : m_picture.size();
 }
 
 void AnnotatedPicture::setStep(const Step &step)
@@ -203,7 +220,7 @@ void AnnotatedPicture::setDrawing(bool drawing)
 
 QRectF AnnotatedPicture::pictureRect() const
 {
-    return PictureMarks::fitted(m_picture.size(), QRectF(rect()));
+    return PictureMarks::fitted(shownSize(), QRectF(rect()));
 }
 
 std::optional<PictureMarks::ClickMark> AnnotatedPicture::clickMark() const
@@ -215,19 +232,21 @@ std::optional<PictureMarks::ClickMark> AnnotatedPicture::clickMark() const
 
 bool AnnotatedPicture::hasHeightForWidth() const
 {
-    return !m_picture.isNull();
+    return !shownSize().isEmpty();
 }
 
 int AnnotatedPicture::heightForWidth(int width) const
 {
-    if (m_picture.isNull() || m_picture.width() <= 0)
+    const QSize shown = shownSize();
+    if (shown.isEmpty())
         return 0;
-    return int(std::ceil(double(width) * m_picture.height() / m_picture.width()));
+    return int(std::ceil(double(width) * shown.height() / shown.width()));
 }
 
 QSize AnnotatedPicture::sizeHint() const
 {
-    const int width = m_picture.isNull() ? 320 : std::min(640, m_picture.width());
+    const QSize shown = shownSize();
+    const int width = shown.isEmpty() ? 320 : std::min(640, shown.width());
     return QSize(width, heightForWidth(width));
 }
 
@@ -240,7 +259,7 @@ void AnnotatedPicture::rebuildButtons()
 {
     qDeleteAll(m_removeButtons);
     m_removeButtons.clear();
-    if (!m_drag.drawing())
+    if (!m_drag.drawing() || m_picture.isNull())
         return;
     const int size = removeButtonSize();
     // New widgets join the end of the window's Tab order: Tab reaches the
@@ -298,6 +317,16 @@ void AnnotatedPicture::paintEvent(QPaintEvent *)
     const QRectF shown = pictureRect();
     if (shown.isEmpty())
         return;
+    if (m_picture.isNull()) {
+        // The place of a picture being read: a quiet tint in its outline.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Style::withOpacity(Style::primary(palette()), 0.12), 1.0));
+        painter.setBrush(Style::withOpacity(Style::primary(palette()), 0.04));
+        painter.drawRoundedRect(shown.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                                cornerRadius - 0.5);
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(std::max(1, int(std::ceil(shown.width() * dpr))),
                        std::max(1, int(std::ceil(shown.height() * dpr))));
@@ -373,7 +402,7 @@ QPointF AnnotatedPicture::inPicture(QPointF widgetPoint) const
 
 void AnnotatedPicture::updateCursor(QPointF position)
 {
-    if (m_drag.drawing() && pictureRect().contains(position))
+    if (m_drag.drawing() && !m_picture.isNull() && pictureRect().contains(position))
         setCursor(Qt::CrossCursor);
     else
         unsetCursor();
@@ -383,7 +412,7 @@ void AnnotatedPicture::mousePressEvent(QMouseEvent *event)
 {
     // Outside drawing mode the picture takes no drags: the press goes on
     // to the parent (a scrolling page, say).
-    if (!m_drag.drawing() || event->button() != Qt::LeftButton
+    if (!m_drag.drawing() || m_picture.isNull() || event->button() != Qt::LeftButton
         || !pictureRect().contains(event->position())) {
         QWidget::mousePressEvent(event);
         return;

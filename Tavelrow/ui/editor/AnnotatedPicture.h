@@ -40,6 +40,13 @@ public:
 
     QImage picture() const { return m_picture; }
     void setPicture(const QImage &picture);
+    // No picture yet, but the place of one of `size` pixels, kept empty
+    // while the picture is read (so that what lies below does not move
+    // when it comes). Takes no drags and shows no marks.
+    void showPlaceholder(QSize size);
+    // The size whose place is held while there is no picture; empty with a
+    // picture or with nothing to hold.
+    QSize placeholderSize() const { return m_picture.isNull() ? m_placeholder : QSize(); }
     const Step &step() const { return m_step; }
     // Only the caption, the click and the boxes are shown.
     void setStep(const Step &step);
@@ -87,8 +94,11 @@ private:
     void updateCursor(QPointF position);
     QPointF inPicture(QPointF widgetPoint) const;
     const QPixmap &scaledPicture(QSize pixels);
+    // The picture's size, or the place held for one.
+    QSize shownSize() const;
 
     QImage m_picture;
+    QSize m_placeholder;
     Step m_step;
     BoxDrag m_drag;
     QList<QAbstractButton *> m_removeButtons;

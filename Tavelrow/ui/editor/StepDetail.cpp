@@ -105,7 +105,14 @@ void StepDetail::applyColours()
     m_reset->setPalette(link);
     for (QWidget *card : {m_typingCard, m_noPictureCard})
         static_cast<Card *>(card)->setTint(Style::secondaryText(colours));
-    // The bare placeholder colour is too faint for text that must be read.
+    // The bare placeholder colour is too faint for text that must be read:
+    // the quiet labels, and the fields' own placeholders, which tell what
+    // goes in them.
+    for (GrowingTextEdit *field : {m_caption, m_note}) {
+        QPalette quiet = field->palette();
+        quiet.setColor(QPalette::PlaceholderText, Style::secondaryText(colours));
+        field->setPalette(quiet);
+    }
     for (QWidget *label : findChildren<QWidget *>()) {
         if (label->foregroundRole() != QPalette::PlaceholderText)
             continue;
@@ -355,18 +362,26 @@ void StepDetail::refresh()
     const std::optional<QImage> image = typing ? std::nullopt : pictureOf(step, reading);
     if (typing)
         stopReading();
-    m_typingCard->setVisible(typing);
-    m_pictureSection->setVisible(!typing && image.has_value());
     // While a large picture is read, neither the picture of the step shown
-    // before nor the card of a step without one.
+    // before nor the card of a step without one: its place, as large as
+    // its file says, so that the note below stays where it will be.
+    const std::optional<QSize> place =
+        reading ? m_model.statedImageSize(step, m_recordingID) : std::nullopt;
+    m_typingCard->setVisible(typing);
+    m_pictureSection->setVisible(!typing && (image || place));
     const bool noPicture = !typing && !image && !reading;
     m_noPictureCard->setVisible(noPicture);
     if (noPicture)
         m_noPictureText->setText(
             EditorTexts::noPictureText(m_model.whyNoPicture(step, m_recordingID)));
-    if (!image)
-        static_cast<AnnotatedPicture *>(m_picture)->setPicture(QImage());
-    if (image) {
+    auto *picture = static_cast<AnnotatedPicture *>(m_picture);
+    if (place) {
+        if (picture->placeholderSize() != *place)
+            picture->showPlaceholder(*place);
+    } else if (!image) {
+        picture->setPicture(QImage());
+    }
+    if (image || place) {
         const bool drawing = m_model.drawing();
         {
             const QSignalBlocker blocker(m_hide);
@@ -378,7 +393,12 @@ void StepDetail::refresh()
         m_boxCount->setText(EditorTexts::boxCountText(boxes));
         m_boxCount->setVisible(boxes > 0);
         m_removeAll->setVisible(boxes > 0);
-        showPicture(*image, step, drawing);
+        if (image) {
+            showPicture(*image, step, drawing);
+        } else {
+            picture->setStep(step);
+            picture->setDrawing(drawing);
+        }
     }
 
     m_note->showText(step.note);

@@ -84,6 +84,12 @@ void StepList::showEvent(QShowEvent *event)
     }
 }
 
+void StepList::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    m_steps->thumbnails().dropWaiting();
+}
+
 void StepList::userSelectionChanged()
 {
     // Changes made while the rows follow the model or while the model's

@@ -34,6 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A list that no longer shows reads no more thumbnails.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Shows the application model's selected step.

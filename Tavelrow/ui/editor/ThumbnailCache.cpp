@@ -15,6 +15,17 @@ ThumbnailCache::ThumbnailCache(Loader load, QSize maxSize, qreal pixelRatio, qsi
     m_cache.setMaxCost(byteLimit);
 }
 
+ThumbnailCache::~ThumbnailCache()
+{
+    dropWaiting();
+}
+
+void ThumbnailCache::dropWaiting()
+{
+    ++*m_round;
+    m_pending.clear();
+}
+
 QString ThumbnailCache::key(const Step &step)
 {
     // Picture file names carry the step's id, so a name never stands for
@@ -89,10 +100,14 @@ void ThumbnailCache::makeApart(const QString &name, PictureQueue::Job read)
     m_pending.insert(name);
     const QSize maxSize = m_maxSize;
     const qreal ratio = m_pixelRatio;
+    const quint64 round = m_round->load();
     // The full picture stays on the queue's thread: only the thumbnail
     // comes back.
     PictureQueue::read(
-        [read = std::move(read), maxSize, ratio]() -> std::optional<QImage> {
+        [read = std::move(read), maxSize, ratio, wanted = m_round,
+         round]() -> std::optional<QImage> {
+            if (wanted->load() != round)
+                return std::nullopt;
             const std::optional<QImage> full = read();
             if (!full || full->isNull())
                 return std::nullopt;
@@ -102,7 +117,9 @@ void ThumbnailCache::makeApart(const QString &name, PictureQueue::Job read)
             return small;
         },
         PictureQueue::Turn::thumbnail)
-        .then(m_context.data(), [this, name, ratio](const std::optional<QImage> &small) {
+        .then(m_context.data(), [this, name, ratio, round](const std::optional<QImage> &small) {
+            if (m_round->load() != round)
+                return;
             m_pending.remove(name);
             // Made for another screen: asked again at the new ratio.
             if (!qFuzzyCompare(ratio, m_pixelRatio)) {

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavelrow {
@@ -30,6 +32,10 @@ public:
     // thumbnails together take at most `byteLimit` bytes.
     ThumbnailCache(Loader load, QSize maxSize, qreal pixelRatio = 1.0,
                    qsizetype byteLimit = 48 * 1024 * 1024);
+    // Drops the reads still waiting their turn.
+    ~ThumbnailCache();
+    ThumbnailCache(const ThumbnailCache &) = delete;
+    ThumbnailCache &operator=(const ThumbnailCache &) = delete;
 
     // Makes the thumbnails of large pictures apart (see PictureQueue), so
     // that asking for one never waits on its picture. `slow` gives the job
@@ -47,6 +53,11 @@ public:
     std::optional<QImage> thumbnail(const Step &step);
     // Whether the step's thumbnail is being made apart.
     bool isPending(const Step &step) const;
+    // The list no longer shows (its window closed, another recording
+    // shown): the reads of its thumbnails that wait their turn are not run,
+    // so that they hold up no other list's, and a read under way is not
+    // reported. Thumbnails asked for afterwards are read again.
+    void dropWaiting();
     // The thumbnail's size in device-independent pixels when it is already
     // made; nothing otherwise. Never loads.
     std::optional<QSize> knownSize(const Step &step) const;
@@ -80,6 +91,8 @@ private:
     Ready m_ready;
     QPointer<QObject> m_context;
     QSet<QString> m_pending;
+    // The round of reads wanted: reads of an earlier round are dropped.
+    std::shared_ptr<std::atomic<quint64>> m_round = std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace tavelrow

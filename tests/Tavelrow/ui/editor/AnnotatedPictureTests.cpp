@@ -273,6 +273,37 @@ TEST(AnnotatedPicture, KeepsThePictureAspectAtTheGivenWidth)
     EXPECT_EQ(picture.pictureRect(), QRectF(0, 0, 600, 300));
 }
 
+// While its picture is read, the place of the picture is kept at its size;
+// nothing can be drawn on it, and its boxes can be removed once it is there.
+TEST(AnnotatedPicture, APlaceHeldForAPictureTakesNoBoxesUntilThePictureComes)
+{
+    const Redaction box(QUuid::createUuid(), NormRect{0.1, 0.1, 0.2, 0.2});
+    AnnotatedPicture picture(QImage(), stepWith(NormPoint{0.5, 0.5}, {box}), true);
+    picture.showPlaceholder(QSize(1000, 500));
+    picture.resize(600, 300);
+    EXPECT_TRUE(picture.hasHeightForWidth());
+    EXPECT_EQ(picture.heightForWidth(600), 300);
+    EXPECT_TRUE(picture.removeButtons().isEmpty());
+    EXPECT_FALSE(picture.clickMark());
+    std::vector<NormRect> added;
+    QObject::connect(&picture, &AnnotatedPicture::addRequested,
+                     [&](const NormRect &rect) { added.push_back(rect); });
+    const auto dragAcross = [&] {
+        send(&picture, QEvent::MouseButtonPress, {60, 30}, Qt::LeftButton);
+        send(&picture, QEvent::MouseMove, {300, 150}, Qt::LeftButton);
+        send(&picture, QEvent::MouseButtonRelease, {300, 150}, Qt::NoButton);
+    };
+    dragAcross();
+    EXPECT_TRUE(added.empty());
+
+    picture.setPicture(solid(1000, 500, Qt::green));
+    EXPECT_EQ(picture.placeholderSize(), QSize());
+    EXPECT_EQ(picture.removeButtons().size(), 1);
+    EXPECT_TRUE(picture.clickMark());
+    dragAcross();
+    EXPECT_EQ(added.size(), 1u);
+}
+
 TEST(AnnotatedPicture, PaintsBoxesSolidAndTheMarkCentredOnTheClick)
 {
     // 200 x 100 picture shown at 400 x 200: ring 18 px -> 36 on screen,

@@ -1,13 +1,14 @@
 #include "EditorFixture.h"
 
-#include "Tavelrow/ui/pieces/Chip.h"
-#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/EditorView.h"
+#include "Tavelrow/ui/editor/GrowingTextEdit.h"
 #include "Tavelrow/ui/editor/PictureQueue.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "TavelrowKit/Imaging.h"
 #include "TavelrowKit/SampleRecording.h"
 
@@ -23,8 +24,44 @@
 namespace tavelrow::testing {
 namespace {
 
+// The picture queue's thread held up, as by a picture that takes long.
+struct HeldQueue {
+    HeldQueue()
+    {
+        PictureQueue::pool().start([this] { gate.acquire(); });
+    }
+    ~HeldQueue() { open(); }
+    void open()
+    {
+        if (!std::exchange(opened, true))
+            gate.release();
+    }
+    QSemaphore gate;
+    bool opened = false;
+};
+
 class EditorViewTest : public EditorTest {
 protected:
+    static constexpr QSize large{1200, 1000};
+
+    // A recording of one step per colour, each with a large picture of it.
+    Recording addLargePictures(const QList<QColor> &colours)
+    {
+        EXPECT_GT(qint64(large.width()) * large.height(), Imaging::quickPicturePixels);
+        QList<FixtureStep> steps;
+        for (qsizetype i = 0; i < colours.size(); ++i)
+            steps.append({QStringLiteral("Step %1").arg(i + 1)});
+        Recording recording = addRecording(steps);
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            QImage image(large, QImage::Format_RGB32);
+            image.fill(colours[i]);
+            recording.steps[i].image = model().store().saveImage(
+                *Imaging::pngData(image), recording.id, recording.steps[i].id);
+        }
+        model().setRecordings({recording});
+        return recording;
+    }
+
     EditorView &open(const Recording &recording, QSize size = QSize(1000, 700))
     {
         m_editor = std::make_unique<EditorView>(model(), recording.id);
@@ -226,35 +263,14 @@ TEST_F(EditorViewTest, DetailShowsTheSelectedStepOfThisRecordingOnly)
 
 // A large picture is read apart from the window's thread: the editor shows
 // its rows and the step at once, with neither the picture of the step shown
-// before nor the "No picture" card, and the picture a moment later. A step
-// left while its picture waits is never shown with it.
+// before nor the "No picture" card but the place of its picture (so that the
+// note below does not move), and the picture a moment later. A step left
+// while its picture waits is never shown with it.
 TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
 {
-    // The queue's thread is held up, as by a picture that takes long.
-    QSemaphore gate;
-    PictureQueue::pool().start([&gate] { gate.acquire(); });
-    struct Gate {
-        QSemaphore &held;
-        bool opened = false;
-        void open()
-        {
-            if (!std::exchange(opened, true))
-                held.release();
-        }
-        ~Gate() { open(); }
-    } queue{gate};
-
-    const QSize large(1200, 1000);
-    ASSERT_GT(qint64(large.width()) * large.height(), Imaging::quickPicturePixels);
+    HeldQueue queue;
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
-    Recording recording = addRecording({{"A"}, {"B"}, {"C"}});
-    for (qsizetype i = 0; i < colours.size(); ++i) {
-        QImage image(large, QImage::Format_RGB32);
-        image.fill(colours[i]);
-        recording.steps[i].image =
-            model().store().saveImage(*Imaging::pngData(image), recording.id, recording.steps[i].id);
-    }
-    model().setRecordings({recording});
+    const Recording recording = addLargePictures(colours);
 
     EditorView &editor = open(recording);
     StepListModel &rows = *editor.stepList()->steps();
@@ -266,14 +282,23 @@ TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
     QApplication::processEvents();
     StepDetail &detail = *editor.stepDetail();
     EXPECT_EQ(detail.stepID(), recording.steps[1].id);
-    EXPECT_FALSE(detail.pictureSection()->isVisible());
-    EXPECT_FALSE(detail.noPictureCard()->isVisible());
-
-    queue.open();
     auto *picture = detail.findChild<AnnotatedPicture *>();
     ASSERT_TRUE(picture);
-    QTRY_VERIFY(detail.pictureSection()->isVisible());
+    EXPECT_TRUE(detail.pictureSection()->isVisible());
+    EXPECT_TRUE(picture->picture().isNull());
+    EXPECT_EQ(picture->placeholderSize(), large);
+    EXPECT_FALSE(detail.noPictureCard()->isVisible());
+    const auto noteTop = [&] {
+        QApplication::processEvents();
+        return detail.noteField()->mapTo(&detail, QPoint(0, 0)).y();
+    };
+    const int noteWhileRead = noteTop();
+
+    queue.open();
+    QTRY_VERIFY(!picture->picture().isNull());
+    EXPECT_TRUE(detail.pictureSection()->isVisible());
     EXPECT_EQ(picture->picture().pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(noteTop(), noteWhileRead) << "the note moved when the picture came";
     EXPECT_FALSE(model().keptImage(recording.steps[0], recording.id))
         << "the first step's picture was never read";
     for (int row = 0; row < 3; ++row) {
@@ -283,6 +308,37 @@ TEST_F(EditorViewTest, LargePicturesComeAMomentLaterAndOnlyForTheStepShown)
             rows.data(rows.index(row), StepListModel::ThumbnailRole).value<QImage>();
         EXPECT_EQ(thumbnail.pixelColor(2, 2), colours[row]);
         EXPECT_LE(thumbnail.height(), 84 * thumbnail.devicePixelRatio());
+    }
+}
+
+// A step list that no longer shows (its window closed) while its large
+// pictures' thumbnails wait their turn drops those reads; shown again, it
+// reads them anew and shows every one.
+TEST_F(EditorViewTest, ThumbnailsDroppedWhileTheListWasHiddenComeWhenItShowsAgain)
+{
+    HeldQueue queue;
+    const QList<QColor> colours{Qt::red, Qt::green};
+    const Recording recording = addLargePictures(colours);
+    EditorView &editor = open(recording);
+    StepListModel &rows = *editor.stepList()->steps();
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(rows.data(rows.index(row), StepListModel::ThumbnailRole).isValid());
+        EXPECT_TRUE(rows.thumbnails().isPending(recording.steps[row]));
+    }
+    editor.hide();
+    for (int row = 0; row < 2; ++row)
+        EXPECT_FALSE(rows.thumbnails().isPending(recording.steps[row]));
+    queue.open();
+
+    editor.show();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rows.data(rows.index(row), StepListModel::ThumbnailRole).isValid(); },
+            10000));
+        const QImage thumbnail =
+            rows.data(rows.index(row), StepListModel::ThumbnailRole).value<QImage>();
+        EXPECT_EQ(thumbnail.pixelColor(2, 2), colours[row]);
     }
 }
 

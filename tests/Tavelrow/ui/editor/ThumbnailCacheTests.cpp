@@ -1,9 +1,14 @@
 #include "Tavelrow/ui/editor/ThumbnailCache.h"
 
+#include "Tavelrow/ui/editor/PictureQueue.h"
 #include "TavelrowKit/Step.h"
 
 #include <QImage>
+#include <QSemaphore>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace tavelrow {
 namespace {
@@ -91,6 +96,88 @@ TEST(ThumbnailCache, AStepWithoutAReadablePictureHasNone)
     EXPECT_FALSE(cache.thumbnail(broken));
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(cache.count(), 0);
+}
+
+// A list that makes its thumbnails apart, with large pictures of its own
+// colour, counting the reads that were run.
+struct ApartList {
+    explicit ApartList(QColor colour)
+    {
+        cache.makeLargeApart(
+            [reads = reads, colour](const Step &) -> PictureQueue::Job {
+                return [reads, colour] {
+                    ++*reads;
+                    QImage full(1600, 1000, QImage::Format_RGB32);
+                    full.fill(colour);
+                    return std::optional<QImage>(full);
+                };
+            },
+            [this](const QString &name, bool ok) { (ok ? made : unreadable).append(name); },
+            &context);
+    }
+
+    QObject context;
+    ThumbnailCache cache{[](const Step &) { return std::optional<QImage>(); }, QSize(260, 84)};
+    // Outlives the list: a read may come after it has gone.
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
+    QStringList made;
+    QStringList unreadable;
+};
+
+// The queue's one thread held up, as by a picture that takes long.
+struct HeldQueue {
+    HeldQueue()
+    {
+        PictureQueue::pool().start([this] { gate.acquire(); });
+    }
+    ~HeldQueue() { open(); }
+    void open()
+    {
+        if (!std::exchange(opened, true))
+            gate.release();
+    }
+    QSemaphore gate;
+    bool opened = false;
+};
+
+// Thumbnail reads of a list that has gone (its editor closed, or another
+// recording shown) wait their turn on the one picture thread: they are
+// dropped, so they read nothing and hold up no other list's reads. A list
+// shown again asks anew.
+TEST(ThumbnailCache, WaitingReadsOfAListThatNoLongerShowsAreDropped)
+{
+    HeldQueue queue;
+    QList<Step> steps;
+    for (int i = 0; i < 3; ++i)
+        steps.append(stepWithPicture(QStringLiteral("step-%1.png").arg(i)));
+
+    auto gone = std::make_unique<ApartList>(Qt::red);
+    const std::shared_ptr<std::atomic<int>> goneReads = gone->reads;
+    ApartList hidden(Qt::green);
+    for (const Step &step : steps) {
+        EXPECT_FALSE(gone->cache.thumbnail(step));
+        EXPECT_FALSE(hidden.cache.thumbnail(step));
+        EXPECT_TRUE(hidden.cache.isPending(step));
+    }
+    gone.reset();
+    hidden.cache.dropWaiting();
+    EXPECT_FALSE(hidden.cache.isPending(steps[0]));
+
+    ApartList next(Qt::blue);
+    EXPECT_FALSE(next.cache.thumbnail(steps[0]));
+    queue.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.made.isEmpty(); }, 10000));
+    EXPECT_EQ(next.cache.thumbnail(steps[0])->pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(*goneReads, 0);
+    EXPECT_EQ(*hidden.reads, 0);
+    EXPECT_TRUE(hidden.made.isEmpty());
+    EXPECT_TRUE(hidden.unreadable.isEmpty()) << "a dropped read is not an unreadable picture";
+
+    // Shown again: read anew.
+    EXPECT_FALSE(hidden.cache.thumbnail(steps[1]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hidden.made.isEmpty(); }, 10000));
+    EXPECT_EQ(hidden.made, QStringList{*steps[1].image});
+    EXPECT_EQ(*hidden.reads, 1);
 }
 
 } // namespace

@@ -412,6 +412,37 @@ TEST_P(ContrastTest, CaptionAndNoteFieldEdges)
     }
 }
 
+// An empty field's placeholder says what goes in it, and is read as text:
+// in the colour the field paints it with, and as painted.
+TEST_P(ContrastTest, PlaceholdersOfTheCaptionAndNoteFields)
+{
+    addSamples();
+    const Recording &recording = m_samples[1];
+    const Step &step = recording.steps[0];
+    model().updateRecording(recording.id, [&](Recording &r) { r.setNote(step.id, QString()); });
+    StepDetail detail(model(), recording.id);
+    detail.showStep(step.id);
+    detail.resize(760, 900);
+    detail.show();
+    settleLayouts(detail);
+    for (GrowingTextEdit *field : {detail.captionField(), detail.noteField()}) {
+        const QPalette &colours = field->palette();
+        EXPECT_GE(Style::contrast(colours.color(QPalette::Active, QPalette::PlaceholderText),
+                                  colours.color(QPalette::Active, QPalette::Base)),
+                  Style::minimumContrast)
+            << field->accessibleName().toStdString();
+    }
+    GrowingTextEdit *note = detail.noteField();
+    ASSERT_TRUE(note->text().isEmpty());
+    saveShot(detail, QStringLiteral("note placeholder"));
+    const QImage image = render(detail);
+    const QRect inside(note->viewport()->mapTo(&detail, QPoint(0, 0)), note->viewport()->size());
+    const std::optional<Measure> found = measure(image, inside);
+    ASSERT_TRUE(found);
+    EXPECT_GE(found->ratio, Style::minimumContrast)
+        << found->text.name().toStdString() << " on " << found->background.name().toStdString();
+}
+
 // The menu's status and notice lines are not commands, yet are read.
 TEST_P(ContrastTest, TrayMenuTextLines)
 {
