@@ -139,3 +139,44 @@ TEST_F(CommandsDuringDialogsTest, TheTrayMayReplaceTheEditorWhileItsExportDialog
         EXPECT_TRUE(QFileInfo::exists(chosen + "/Pay an invoice.md"));
     }
 }
+
+// The Export menu runs an event loop of its own too, and the global shortcut
+// works while it is open.
+TEST_F(CommandsDuringDialogsTest, TheShortcutMayReplaceTheEditorWhileItsExportMenuIsOpen)
+{
+    permissions.accessibility = permissions.screenCapture = true;
+    const Recording recording = makeRecording(2);
+    model().setRecordings({recording});
+    model().setPane(Pane::recording(recording.id));
+    MainView view(model());
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    QPointer<EditorView> editor = qobject_cast<EditorView *>(view.page());
+    ASSERT_TRUE(editor);
+    QPointer<QMenu> menu = editor->exportMenu();
+
+    bool commanded = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!commanded && menu && menu->isVisible()) {
+            commanded = true;
+            model().toggleRecording();
+            return;
+        }
+        // Events ran since the command; the user then leaves the menu.
+        if (commanded && menu && menu->isVisible())
+            menu->close();
+    });
+    driver.start();
+    editor->exportButton()->showMenu();
+    driver.stop();
+
+    EXPECT_TRUE(commanded);
+    EXPECT_TRUE(model().isRecording());
+    ASSERT_TRUE(eventually([&] { return editor.isNull(); }));
+    auto *shown = qobject_cast<EditorView *>(view.page());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->recordingID(), model().liveID());
+}
