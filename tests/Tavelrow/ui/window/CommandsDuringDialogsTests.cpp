@@ -61,18 +61,16 @@ TEST_F(CommandsDuringDialogsTest, TheTrayMayReplaceTheEditorWhileItsExportDialog
     const struct {
         const char *command;
         std::function<void(const Recording &other)> run;
-        std::function<bool(QWidget *page)> shows;
+        // The id of the recording whose editor shows afterwards; none for Setup.
+        std::function<std::optional<QUuid>(const Recording &other)> shows;
     } cases[] = {
         {"Setup…", [&](const Recording &) { actions.openSetup->trigger(); },
-         [](QWidget *page) { return qobject_cast<PageScroller *>(page) != nullptr; }},
+         [](const Recording &) { return std::optional<QUuid>(); }},
         {"a recent recording",
          [&](const Recording &other) { model().setPane(Pane::recording(other.id)); },
-         [](QWidget *page) { return qobject_cast<EditorView *>(page) != nullptr; }},
+         [](const Recording &other) { return std::optional(other.id); }},
         {"Start Recording", [&](const Recording &) { actions.toggleRecording->trigger(); },
-         [&](QWidget *page) {
-             return qobject_cast<EditorView *>(page) && model().liveID()
-                 && qobject_cast<EditorView *>(page)->recordingID() == *model().liveID();
-         }},
+         [&](const Recording &) { return model().liveID(); }},
     };
     int round = 0;
     for (const auto &c : cases) {
@@ -114,7 +112,11 @@ TEST_F(CommandsDuringDialogsTest, TheTrayMayReplaceTheEditorWhileItsExportDialog
                     return;
                 }
                 // Events ran since the command, the old page's removal too.
-                pageShown = c.shows(view.page());
+                const std::optional<QUuid> expected = c.shows(other);
+                if (auto *shown = qobject_cast<EditorView *>(view.page()))
+                    pageShown = expected && shown->recordingID() == *expected;
+                else
+                    pageShown = !expected && qobject_cast<PageScroller *>(view.page());
                 dialog->setDirectory(out(""));
                 dialog->findChild<QLineEdit *>("fileNameEdit")->setText(name);
                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
