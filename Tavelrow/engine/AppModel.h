@@ -239,8 +239,9 @@ public:
 
     // Saves the recording, asks for a destination and writes the export on
     // a worker thread; afterwards shows the result in the file manager with
-    // a notice, or the reason it failed.
-    void exportRecording(ExportFormat format, const QUuid &id);
+    // a notice, or the reason it failed. The id is taken by value: the
+    // dialog may outlive the caller's copy.
+    void exportRecording(ExportFormat format, QUuid id);
     // Exports running now, for the recording or for all.
     int runningExports(const QUuid &id) const;
     int runningExports() const { return int(m_exports.size()); }

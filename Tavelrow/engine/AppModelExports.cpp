@@ -13,7 +13,7 @@ void AppModel::setExportChooser(ExportChooser chooser)
     m_exportChooser = std::move(chooser);
 }
 
-void AppModel::exportRecording(ExportFormat format, const QUuid &id)
+void AppModel::exportRecording(ExportFormat format, QUuid id)
 {
     const std::optional<Recording> recording = recordingWithID(id);
     if (!recording)
@@ -21,9 +21,15 @@ void AppModel::exportRecording(ExportFormat format, const QUuid &id)
     saveNow(id);
     if (!m_exportChooser)
         return;
+    // The dialog waits for the user while the tray, the shortcut and timers
+    // go on: the recording may be deleted or discarded before the answer.
     const std::optional<QString> destination = m_exportChooser(ExportPanel::forExport(format, *recording));
     if (!destination || destination->isEmpty())
         return;
+    if (!indexOfRecording(id)) {
+        showNotice(QStringLiteral("Couldn't export: the recording was deleted."));
+        return;
+    }
 
     // The worker gets copies: the recording as it was when the command came,
     // so edits made while it runs do not reach this export.

@@ -134,6 +134,34 @@ TEST(MarkdownExporter, ExportsTheFolderWithMarkedPictures)
     EXPECT_NE(written->pixel(60, 5), written->pixel(60, 45 - 18)) << "no ring drawn";
 }
 
+// Exporting again to the same folder: the files of the same names are
+// replaced, every other file stays.
+TEST(MarkdownExporter, AnExistingFolderKeepsItsOtherFiles)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.path();
+    const Recording recording = smallRecording();
+    const QString document = folder + QStringLiteral("/Q3- Plan-Review *draft* <b>.md");
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("images")));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(document, "an older export"));
+    ASSERT_TRUE(write(folder + QStringLiteral("/images/step-01.png"), "an older picture"));
+    ASSERT_TRUE(write(folder + QStringLiteral("/images/step-09.png"), "a picture of a longer export"));
+    ASSERT_TRUE(write(folder + QStringLiteral("/notes.txt"), "the user's own"));
+
+    const exportfixture::Pictures pictures = smallPictures();
+    EXPECT_EQ(MarkdownExporter::exportTo(recording, folder, pictures.loader()), document);
+
+    EXPECT_EQ(QString::fromUtf8(readFile(document)), expectedSmallDocument(recording));
+    EXPECT_TRUE(readFile(folder + QStringLiteral("/images/step-01.png")).startsWith("\x89PNG"));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/images/step-09.png")), "a picture of a longer export");
+    EXPECT_EQ(readFile(folder + QStringLiteral("/notes.txt")), "the user's own");
+}
+
 TEST(MarkdownExporter, EmptyRecordingGetsAnEmptyImagesFolder)
 {
     QTemporaryDir temp;

@@ -101,8 +101,15 @@ QWidget *EditorView::buildHeader()
         QStringLiteral("Markdown with images, PDF or a single web page"));
     m_exportMenu = new QMenu(m_export);
     for (ExportFormat format : allExportFormats) {
-        m_exportMenu->addAction(title(format) + QChar(0x2026), this,
-                                [this, format] { m_model.exportRecording(format, m_recordingID); });
+        m_exportMenu->addAction(title(format) + QChar(0x2026), this, [this, format] {
+            // Asked once this menu has closed and its action has returned:
+            // while the save dialog waits, the tray or the shortcut may show
+            // another page and so delete this one with its menu.
+            AppModel *model = &m_model;
+            QMetaObject::invokeMethod(
+                model, [model, format, id = m_recordingID] { model->exportRecording(format, id); },
+                Qt::QueuedConnection);
+        });
     }
     m_export->setMenu(m_exportMenu);
     // The button sits at the window's right edge.

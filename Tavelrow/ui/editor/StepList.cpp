@@ -154,6 +154,14 @@ void StepList::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+void StepList::startDrag(Qt::DropActions supportedActions)
+{
+    m_dragging = true;
+    QListView::startDrag(supportedActions);
+    m_dragging = false;
+    emit dragEnded();
+}
+
 void StepList::keyPressEvent(QKeyEvent *event)
 {
     // Only the plain Delete and Backspace keys: the platform's standard

@@ -30,7 +30,17 @@ public:
     // Deletes the selected step; nothing without one.
     void deleteSelected();
 
+    // Whether rows are being dragged. The drag runs an event loop of its
+    // own, in which the tray or the shortcut may show another page: the
+    // list must outlive it.
+    bool isDragging() const { return m_dragging; }
+
+signals:
+    // The drag of rows is over, dropped or not.
+    void dragEnded();
+
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -45,6 +55,7 @@ private:
     AppModel &m_model;
     StepListModel *m_steps;
     bool m_showingSelection = false;
+    bool m_dragging = false;
 };
 
 } // namespace tavelrow

@@ -98,9 +98,20 @@ void MainView::refreshPage()
         focusPage();
     if (old) {
         m_detailLayout->removeWidget(old);
-        old->deleteLater();
         old->hide();
+        retire(old);
     }
+}
+
+void MainView::retire(QWidget *page)
+{
+    // A step drag runs an event loop inside the list's own code, and a
+    // command may come meanwhile: the list goes once that code is over.
+    if (auto *editor = qobject_cast<EditorView *>(page); editor && editor->stepList()->isDragging()) {
+        connect(editor->stepList(), &StepList::dragEnded, editor, &QObject::deleteLater);
+        return;
+    }
+    page->deleteLater();
 }
 
 QWidget *MainView::pageFocusTarget() const

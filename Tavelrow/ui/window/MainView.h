@@ -67,6 +67,8 @@ private:
     Shown shownNow() const;
     void refreshPage();
     QWidget *makePage(const Shown &shown);
+    // Deletes a page taken off the column, once nothing of its own runs.
+    void retire(QWidget *page);
     void deleteDialogClosed();
 
     AppModel &m_model;

@@ -65,6 +65,8 @@ protected:
         AppModel &m = model();
         m.setExportChooser([this](const ExportPanel &panel) {
             panels << panel;
+            if (whileAsked)
+                whileAsked();
             return answer;
         });
         return m;
@@ -91,6 +93,9 @@ protected:
 
     QList<ExportPanel> panels;
     std::optional<QString> answer;
+    // Runs while the dialog waits for the user, as the tray and the
+    // shortcut may.
+    std::function<void()> whileAsked;
 
 private:
     QTemporaryDir m_out;
@@ -189,6 +194,49 @@ TEST_F(ExportTest, TheRecordingIsSavedBeforeTheDialogEvenWhenCancelled)
     // An unknown recording asks nothing.
     model().exportRecording(ExportFormat::pdf, QUuid::createUuid());
     EXPECT_EQ(panels.size(), 1);
+}
+
+// The dialog waits for the user while other commands run: the caller's copy
+// of the id may be gone when it returns, and so may the recording.
+TEST_F(ExportTest, TheAnswerGoesToTheRecordingTheDialogWasOpenedFor)
+{
+    const Recording recording = storedRecording(1);
+    const struct {
+        const char *meanwhile;
+        bool deleted;
+    } cases[] = {
+        {"the caller's id changes", false},
+        {"the recording is deleted", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        dropModel();
+        desktop.revealed.clear();
+        answer = out(QString("%1.pdf").arg(c.meanwhile));
+        exportingModel().setRecordings({recording});
+        // Where the caller keeps the id, as a page does.
+        auto callersID = std::make_unique<QUuid>(recording.id);
+        whileAsked = [&] {
+            if (c.deleted)
+                model().deleteRecording(recording.id, true);
+            *callersID = QUuid::createUuid();
+        };
+        PoolGate gate;
+
+        model().exportRecording(ExportFormat::pdf, *callersID);
+
+        if (c.deleted) {
+            EXPECT_FALSE(model().exporting());
+            EXPECT_EQ(model().lastNotice(), "Couldn't export: the recording was deleted.");
+        } else {
+            EXPECT_EQ(model().runningExports(recording.id), 1);
+        }
+        gate.open();
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(QFileInfo::exists(*answer), !c.deleted);
+        EXPECT_EQ(desktop.revealed.size(), c.deleted ? 0 : 1);
+    }
+    whileAsked = nullptr;
 }
 
 TEST_F(ExportTest, AFailedWriteIsReportedAndRevealsNothing)

@@ -218,6 +218,8 @@ TEST_F(EditorViewTest, ExportMenuFollowsStepsAndExporting)
         return std::optional<QString>();
     });
     editor.exportMenu()->actions()[1]->trigger();
+    // Once the menu's action has returned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.has_value(); }));
     EXPECT_EQ(asked, "Export as PDF");
 }
 

@@ -1,9 +1,14 @@
 #include "Tavelrow/ui/editor/ExportSaveDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -100,4 +105,108 @@ TEST(ExportSaveDialog, OneDialogAtATimeModalToItsWindow)
     EXPECT_EQ(second, std::nullopt);
     EXPECT_EQ(first, std::nullopt);
     EXPECT_TRUE(openDialogs().isEmpty());
+}
+
+// Sets HOME and the XDG configuration folder for the test's life, so the
+// dialog opens in a Documents folder of the test's own.
+class HomeFolder {
+public:
+    explicit HomeFolder(const QString &path)
+    {
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME"})
+            m_old.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", QFile::encodeName(path));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path + "/.config"));
+    }
+    ~HomeFolder()
+    {
+        for (const Old &old : m_old) {
+            if (old.set)
+                qputenv(old.name, old.value);
+            else
+                qunsetenv(old.name);
+        }
+    }
+
+private:
+    struct Old {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Old> m_old;
+};
+
+// The Markdown export names a folder. Saving under the proposed name when a
+// folder of that name is there (an export made before) asks to replace it,
+// as saving over a file does, and never goes into it; a new name asks
+// nothing.
+TEST(ExportSaveDialog, SavingAFolderExportToAFolderThatIsThereAsksToReplaceIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const HomeFolder homeFolder(home.path());
+    const QString documents = home.filePath("Documents");
+    ASSERT_TRUE(QDir(documents).mkpath("Pay an invoice"));
+    const struct {
+        const char *name;
+        std::optional<QMessageBox::StandardButton> answer;
+        bool chosen;
+    } cases[] = {
+        {"Pay an invoice", QMessageBox::Yes, true},
+        {"Pay an invoice", QMessageBox::No, false},
+        {"Order a badge", std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.answer == QMessageBox::No ? ", no" : ""));
+        const ExportPanel panel{"Export as Markdown", "A folder is made.", c.name,
+                                ExportPanel::ContentType::folder};
+        QString label;
+        QString question;
+        QString shownFolder;
+        bool saved = false;
+        // Drives the dialog from inside its loop: saves under the proposed
+        // name, answers the question when one comes, and afterwards cancels
+        // a dialog still open.
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                question = box->text();
+                box->button(c.answer.value_or(QMessageBox::No))->click();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            if (saved) {
+                shownFolder = dialog->directory().path();
+                dialog->reject();
+                return;
+            }
+            QPushButton *save =
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+            if (!save->isEnabled())
+                return;
+            saved = true;
+            label = save->text();
+            // Once this timer's call is over: the question's loop must let
+            // it run again.
+            QMetaObject::invokeMethod(save, &QPushButton::click, Qt::QueuedConnection);
+        });
+        driver.start();
+        const std::optional<QString> chosen = ExportSaveDialog::choose(panel);
+        driver.stop();
+
+        EXPECT_EQ(label, "&Save");
+        EXPECT_EQ(question.isEmpty(), !c.answer);
+        if (c.answer) {
+            EXPECT_EQ(question, QString(c.name) + " already exists.\nDo you want to replace it?");
+        }
+        EXPECT_EQ(chosen, c.chosen ? std::optional(documents + "/" + c.name) : std::nullopt);
+        if (!c.chosen) {
+            EXPECT_EQ(shownFolder, documents) << "the dialog stays where it was";
+        }
+    }
 }
