@@ -3,6 +3,7 @@
 #include "Tavelrow/engine/AppModel.h"
 #include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/EmptyEditor.h"
+#include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/pages/HelpPage.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
