@@ -88,6 +88,7 @@ QWidget *EditorView::buildHeader()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_title->setPalette(palette);
+    colourTitlePlaceholder();
     m_title->installEventFilter(this);
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_model.renameRecording(m_recordingID, text); });
@@ -252,9 +253,20 @@ void EditorView::showSelection()
 void EditorView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // The chips take the new palette's colours.
-    if (event->type() == QEvent::PaletteChange)
+    // The chips and the title's placeholder take the new palette's colours.
+    if (event->type() == QEvent::PaletteChange) {
         showChips();
+        colourTitlePlaceholder();
+    }
+}
+
+void EditorView::colourTitlePlaceholder()
+{
+    // The bare placeholder colour is too faint on the header for the one
+    // word that tells where the title goes.
+    QPalette quiet = m_title->palette();
+    quiet.setColor(QPalette::PlaceholderText, Style::secondaryText(palette()));
+    m_title->setPalette(quiet);
 }
 
 QString EditorView::bodyPage() const

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void colourTitlePlaceholder();
     void refresh();
     void showChips();
     void showSelection();

@@ -6,12 +6,14 @@
 #include "Tavelrow/ui/app/AboutDialog.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/TrayMenu.h"
+#include "Tavelrow/ui/editor/EditorView.h"
 #include "Tavelrow/ui/editor/GrowingTextEdit.h"
 #include "Tavelrow/ui/editor/StepDetail.h"
 #include "Tavelrow/ui/pages/PageScroller.h"
 #include "Tavelrow/ui/pages/SetupPage.h"
 #include "Tavelrow/ui/pages/ShortcutRecorder.h"
 #include "Tavelrow/ui/pieces/Chip.h"
+#include "Tavelrow/ui/pieces/ElidedLineEdit.h"
 #include "Tavelrow/ui/pieces/ClampedLabel.h"
 #include "Tavelrow/ui/pieces/KeyCap.h"
 #include "Tavelrow/ui/pieces/Style.h"
@@ -438,6 +440,35 @@ TEST_P(ContrastTest, PlaceholdersOfTheCaptionAndNoteFields)
     const QImage image = render(detail);
     const QRect inside(note->viewport()->mapTo(&detail, QPoint(0, 0)), note->viewport()->size());
     const std::optional<Measure> found = measure(image, inside);
+    ASSERT_TRUE(found);
+    EXPECT_GE(found->ratio, Style::minimumContrast)
+        << found->text.name().toStdString() << " on " << found->background.name().toStdString();
+}
+
+// A recording without a title shows the title field's placeholder, drawn on
+// the header rather than in a box.
+TEST_P(ContrastTest, PlaceholderOfAnEmptyTitle)
+{
+    addSamples();
+    const QUuid id = m_samples[1].id;
+    model().renameRecording(id, QString());
+    AppActions actions(model());
+    MainWindow window(model(), actions);
+    auto *view = window.findChild<MainView *>();
+    ASSERT_NE(view, nullptr);
+    window.resize(1180, 900);
+    window.show();
+    view->selectPane(Pane::recording(id));
+    auto *editor = window.findChild<EditorView *>();
+    ASSERT_NE(editor, nullptr);
+    ElidedLineEdit *title = editor->titleField();
+    ASSERT_TRUE(title->text().isEmpty());
+    title->clearFocus();
+    settleLayouts(window);
+    saveShot(window, QStringLiteral("empty title"));
+    const QImage image = render(window);
+    const std::optional<Measure> found =
+        measure(image, QRect(title->mapTo(&window, QPoint(0, 0)), title->size()));
     ASSERT_TRUE(found);
     EXPECT_GE(found->ratio, Style::minimumContrast)
         << found->text.name().toStdString() << " on " << found->background.name().toStdString();
