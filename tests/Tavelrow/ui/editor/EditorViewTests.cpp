@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "HeldPictureQueue.h"
 
 #include "Tavelrow/ui/editor/AnnotatedPicture.h"
 #include "Tavelrow/ui/editor/EditorView.h"
@@ -17,28 +18,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
 namespace tavelrow::testing {
 namespace {
-
-// The picture queue's thread held up, as by a picture that takes long.
-struct HeldQueue {
-    HeldQueue()
-    {
-        PictureQueue::pool().start([this] { gate.acquire(); });
-    }
-    ~HeldQueue() { open(); }
-    void open()
-    {
-        if (!std::exchange(opened, true))
-            gate.release();
-    }
-    QSemaphore gate;
-    bool opened = false;
-};
 
 class EditorViewTest : public EditorTest {
 protected:

@@ -1,10 +1,10 @@
 #include "Tavelrow/ui/editor/ThumbnailCache.h"
 
+#include "HeldPictureQueue.h"
 #include "Tavelrow/ui/editor/PictureQueue.h"
 #include "TavelrowKit/Step.h"
 
 #include <QImage>
-#include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 namespace tavelrow {
 namespace {
+
+using testing::HeldQueue;
 
 Step stepWithPicture(const QString &name)
 {
@@ -122,22 +124,6 @@ struct ApartList {
     std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
     QStringList made;
     QStringList unreadable;
-};
-
-// The queue's one thread held up, as by a picture that takes long.
-struct HeldQueue {
-    HeldQueue()
-    {
-        PictureQueue::pool().start([this] { gate.acquire(); });
-    }
-    ~HeldQueue() { open(); }
-    void open()
-    {
-        if (!std::exchange(opened, true))
-            gate.release();
-    }
-    QSemaphore gate;
-    bool opened = false;
 };
 
 // Thumbnail reads of a list that has gone (its editor closed, or another
