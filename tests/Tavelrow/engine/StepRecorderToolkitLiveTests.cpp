@@ -134,6 +134,10 @@ const Case cases[] = {
     {Action::openMenu, "tools", "Click the Tools button in %1", ""},
     {Action::chooseItem, "Sort", "Click at the circled spot in %1", "",
      "Choose “Sort” from the menu in %1"},
+    // Such a menu still tells that it came on the screen, and what it holds
+    // when asked there.
+    {Action::openMenu, "tools", "Click the Tools button in %1", ""},
+    {Action::tapItem, "Count words", "Choose “Count words” from the menu in %1", ""},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
