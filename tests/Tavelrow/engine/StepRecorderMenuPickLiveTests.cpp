@@ -32,6 +32,12 @@ struct PickRow {
     std::vector<Entry> entries;
 };
 
+// Test names and messages say the row's name instead of its bytes.
+void PrintTo(const PickRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class StepRecorderMenuPicks : public StepRecorderLive,
                               public ::testing::WithParamInterface<PickRow> {
 protected:
