@@ -7,66 +7,17 @@
 #include "platform/portable/PopupSnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
 #include "platform/x11/X11WindowLookup.h"
+#include "support/AccessibilityRegistry.h"
 #include "support/LiveSession.h"
 #include "support/TargetProcess.h"
 #include "support/XTestInput.h"
 
 #include <atspi/atspi.h>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusReply>
-
 namespace tavelrow::live {
 namespace {
 
 constexpr uint8_t escapeKeycode = 9;
-
-// The events listeners asked the accessibility registry for, whoever asked.
-QStringList registeredEvents()
-{
-    const QDBusMessage askAddress = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                                   "org.a11y.Bus", "GetAddress");
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
-    if (!address.isValid())
-        return {};
-    // A connection for the one question, gone before the test ends.
-    const QString name = "showing-watcher-test";
-    QDBusMessage reply;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(address.value(), name);
-        reply = bus.call(
-            QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                           "org.a11y.atspi.Registry", "GetRegisteredEvents"));
-    }
-    QDBusConnection::disconnectFromBus(name);
-    QStringList events;
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        const QDBusArgument listed = reply.arguments()[0].value<QDBusArgument>();
-        listed.beginArray();
-        while (!listed.atEnd()) {
-            QString listener, event;
-            listed.beginStructure();
-            listed >> listener >> event;
-            listed.endStructure();
-            events << event;
-        }
-        listed.endArray();
-    }
-    return events;
-}
-
-// Whether some listener asked for the word that an element came on the
-// screen. The registry may spell it "Object:StateChanged:Showing".
-bool showingIsAskedFor()
-{
-    for (QString event : registeredEvents()) {
-        if (event.remove('-').compare("object:statechanged:showing", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 struct Element {
     QByteArray bus;

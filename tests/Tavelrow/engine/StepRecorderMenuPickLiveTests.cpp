@@ -7,6 +7,7 @@
 // 5 ms, a tap on a touchpad); the tally is printed.
 
 #include "StepRecorderLiveFixture.h"
+#include "support/AccessibilityRegistry.h"
 
 #include <QTest>
 
@@ -53,6 +54,13 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
     const int heldMs = qEnvironmentVariableIsSet("TAVELROW_MENU_HOLD_MS")
         ? qEnvironmentVariableIntValue("TAVELROW_MENU_HOLD_MS")
         : 5;
+    // As a person's first menu comes a while after the recording started:
+    // the target has heard that menus coming on the screen are listened
+    // for once it answers a question asked after the registry knew.
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    const QPoint field = target->widget("nameField").center();
+    ASSERT_TRUE(elements.elementAtPoint(field.x(), field.y()).has_value());
+
     int right = 0;
     for (int i = 0; i < picks; ++i) {
         const PickRow::Entry &entry = row.entries[size_t(i) % row.entries.size()];
