@@ -3,8 +3,6 @@
 #include "platform/atspi/PopupReader.h"
 #include "platform/atspi/ShowingListener.h"
 
-#include "platform/portable/SteadyClock.h"
-
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -41,16 +39,18 @@ bool ShowingWatcher::cameAfter(const QByteArray &bus, const QByteArray &path, qi
                                int timeoutMs)
 {
     std::optional<qint64> at = m_listener->shownAt(bus, path);
-    if (!at && timeoutMs > 0) {
-        const quint64 request = m_listener->nextRequest();
-        QMetaObject::invokeMethod(
-            m_listener,
-            [listener = m_listener, bus, request] { listener->askToAnswer(bus, request); },
-            Qt::QueuedConnection);
-        if (m_listener->waitForAnswer(request, timeoutMs))
-            at = m_listener->shownAt(bus, path);
-    }
+    if (!at && timeoutMs > 0 && hearAllFrom(bus, timeoutMs))
+        at = m_listener->shownAt(bus, path);
     return at && *at > since;
+}
+
+bool ShowingWatcher::hearAllFrom(const QByteArray &bus, int timeoutMs)
+{
+    const quint64 request = m_listener->nextRequest();
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener, bus, request] { listener->askToAnswer(bus, request); },
+        Qt::QueuedConnection);
+    return m_listener->waitForAnswer(request, timeoutMs);
 }
 
 std::optional<ShownPopups::Found> ShowingWatcher::popupAt(qint32 pid, double x, double y,
@@ -58,23 +58,28 @@ std::optional<ShownPopups::Found> ShowingWatcher::popupAt(qint32 pid, double x, 
                                                           qint64 shownBefore, qint64 pressedAt,
                                                           int timeoutMs)
 {
-    std::optional<ShownPopups::Found> found =
-        m_popups->at(pid, x, y, window, shownBefore, pressedAt);
+    const auto kept = [&] { return m_popups->at(pid, x, y, window, shownBefore, pressedAt); };
+    std::optional<ShownPopups::Found> found = kept();
     if (!found || found->hiddenAt || timeoutMs <= 0)
         return found;
-    // The word that it went may still be on its way: the application is
-    // asked whether the entry, and the popup, still show.
+    // Not heard going: the application is asked whether the entry, and the
+    // popup, still show.
     const QDeadlineTimer deadline(timeoutMs);
     const PopupSnapshot &s = *found->snapshot;
     for (const int e : {found->element, s.root}) {
         const std::optional<bool> shows =
             m_popups->showsNow(s.bus, s.elements[size_t(e)].path, int(deadline.remainingTime()));
-        if (shows == false) {
-            found->hiddenAt = SteadyClock::nowNs();
-            break;
-        }
         if (!shows)
-            break;
+            return std::nullopt; // not known to be there
+        if (!*shows) {
+            // Gone: when, its word tells, which may still be on its way.
+            // Once the application answered a ping, everything it said
+            // before has been heard.
+            if (!hearAllFrom(s.bus, int(deadline.remainingTime())))
+                return std::nullopt;
+            found = kept();
+            return found && found->hiddenAt ? found : std::nullopt;
+        }
     }
     return found;
 }

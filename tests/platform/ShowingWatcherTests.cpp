@@ -174,7 +174,7 @@ TEST_F(ShowingWatcherTest, KeepsWhatAPopupHeldOnceItWent)
         EXPECT_EQ(elementIdentity(AXNode::elementHash(kept->snapshot->bus, e.path), window->pid),
                   live->identity);
         // Gone before a later press: not what that press was on.
-        EXPECT_FALSE(keptAt(SteadyClock::nowNs(), 0));
+        EXPECT_FALSE(keptAt(SteadyClock::nowNs(), patienceMs));
     }
 }
 
