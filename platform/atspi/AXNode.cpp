@@ -294,13 +294,13 @@ std::optional<ScreenRect> AXNode::screenExtents(AtspiAccessible *element)
 quint64 AXNode::elementHash(AtspiAccessible *element)
 {
     const AtspiObject *object = ATSPI_OBJECT(element);
-    QByteArray key;
-    if (object->app && object->app->bus_name)
-        key = object->app->bus_name;
-    key += '\n';
-    if (object->path)
-        key += object->path;
-    return quint64(qHash(key, size_t(0)));
+    return elementHash(QByteArray(object->app ? object->app->bus_name : nullptr),
+                       QByteArray(object->path));
+}
+
+quint64 AXNode::elementHash(const QByteArray &bus, const QByteArray &path)
+{
+    return quint64(qHash(bus + '\n' + path, size_t(0)));
 }
 
 qint32 AXNode::processOf(AtspiAccessible *element)

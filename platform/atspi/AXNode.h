@@ -5,6 +5,8 @@
 #include "platform/atspi/ReadBudget.h"
 #include "platform/atspi/RoleTranslation.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,7 @@ public:
     // A number that stays the same for the same element of the same
     // application: a hash of its bus name and object path.
     static quint64 elementHash(AtspiAccessible *element);
+    static quint64 elementHash(const QByteArray &bus, const QByteArray &path);
 
     // The process that owns the element, answered by the bus rather than
     // the application; 0 when unknown.

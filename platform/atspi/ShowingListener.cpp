@@ -1,6 +1,7 @@
 #include "platform/atspi/ShowingListener.h"
 
 #include "platform/atspi/BusProbe.h"
+#include "platform/atspi/PopupReader.h"
 #include "platform/portable/SteadyClock.h"
 
 #include <QAtomicInteger>
@@ -43,7 +44,10 @@ QString uniqueConnectionName()
 
 } // namespace
 
-ShowingListener::ShowingListener() = default;
+ShowingListener::ShowingListener(std::shared_ptr<PopupReader> popups)
+    : m_popups(std::move(popups))
+{
+}
 
 ShowingListener::~ShowingListener()
 {
@@ -93,12 +97,22 @@ void ShowingListener::stop()
 void ShowingListener::heard(const QDBusMessage &message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing")
-        || arguments[1].toInt() != 1)
+    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing"))
         return;
     const qint64 at = SteadyClock::nowNs();
-    const QMutexLocker locker(&m_lock);
-    m_log.shown(message.service().toUtf8(), message.path().toUtf8(), at);
+    const QByteArray bus = message.service().toUtf8();
+    const QByteArray path = message.path().toUtf8();
+    const bool showing = arguments[1].toInt() == 1;
+    if (showing) {
+        const QMutexLocker locker(&m_lock);
+        m_log.shown(bus, path, at);
+    }
+    if (!m_popups)
+        return;
+    if (showing)
+        m_popups->shown(m_connection, bus, path, at);
+    else
+        m_popups->hidden(bus, path, at);
 }
 
 std::optional<qint64> ShowingListener::shownAt(const QByteArray &bus, const QByteArray &path) const

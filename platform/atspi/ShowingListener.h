@@ -7,9 +7,13 @@
 #include <QObject>
 #include <QWaitCondition>
 
+#include <memory>
+
 class QDBusMessage;
 
 namespace tavelrow {
+
+class PopupReader;
 
 // The listening end of ShowingWatcher: lives on the watcher's thread, where
 // the accessibility bus's words are taken in the order they came. Its log
@@ -17,7 +21,8 @@ namespace tavelrow {
 class ShowingListener : public QObject {
     Q_OBJECT
 public:
-    ShowingListener();
+    // `popups`, when given, hears every element that comes and goes.
+    explicit ShowingListener(std::shared_ptr<PopupReader> popups = nullptr);
     ~ShowingListener() override;
 
     // On the listener's thread: connects and asks applications to tell.
@@ -52,6 +57,7 @@ private:
     ShownElementLog m_log;
     quint64 m_requests = 0;
     quint64 m_answered = 0;
+    std::shared_ptr<PopupReader> m_popups;
 };
 
 } // namespace tavelrow

@@ -1,17 +1,21 @@
 // Hearing when elements of another application come on the screen.
+#include "TavelrowKit/ElementReader.h"
+#include "platform/atspi/AXNode.h"
+#include "platform/atspi/AXReader.h"
 #include "platform/atspi/ShowingWatcher.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/portable/PopupSnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
+#include "platform/x11/X11WindowLookup.h"
+#include "support/AccessibilityRegistry.h"
 #include "support/LiveSession.h"
 #include "support/TargetProcess.h"
 #include "support/XTestInput.h"
 
 #include <atspi/atspi.h>
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -22,51 +26,6 @@ namespace tavelrow::live {
 namespace {
 
 constexpr uint8_t escapeKeycode = 9;
-
-// The events listeners asked the accessibility registry for, whoever asked.
-QStringList registeredEvents()
-{
-    const QDBusMessage askAddress = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                                   "org.a11y.Bus", "GetAddress");
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
-    if (!address.isValid())
-        return {};
-    // A connection for the one question, gone before the test ends.
-    const QString name = "showing-watcher-test";
-    QDBusMessage reply;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(address.value(), name);
-        reply = bus.call(
-            QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                           "org.a11y.atspi.Registry", "GetRegisteredEvents"));
-    }
-    QDBusConnection::disconnectFromBus(name);
-    QStringList events;
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        const QDBusArgument listed = reply.arguments()[0].value<QDBusArgument>();
-        listed.beginArray();
-        while (!listed.atEnd()) {
-            QString listener, event;
-            listed.beginStructure();
-            listed >> listener >> event;
-            listed.endStructure();
-            events << event;
-        }
-        listed.endArray();
-    }
-    return events;
-}
-
-// Whether some listener asked for the word that an element came on the
-// screen. The registry may spell it "Object:StateChanged:Showing".
-bool showingIsAskedFor()
-{
-    for (QString event : registeredEvents()) {
-        if (event.remove('-').compare("object:statechanged:showing", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 struct Element {
     QByteArray bus;
@@ -213,6 +172,73 @@ TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
     EXPECT_TRUE(sessionBusAnswers());
     EXPECT_TRUE(waitUntil([] { return !watcherThreadRuns(); })) << "the thread waits for the bus";
     EXPECT_FALSE(bus.hasPendingConnections()) << "connected to the bus after all";
+}
+
+// A menu, list or popover read when it came, and kept once it went: its
+// entry under a point reads as the live tree read it while it was open.
+TEST_F(ShowingWatcherTest, KeepsWhatAPopupHeldOnceItWent)
+{
+    const struct {
+        Toolkit toolkit;
+        const char *opener;
+        const char *opened; // the event the target prints
+        const char *entry;
+    } cases[] = {
+        {Toolkit::qt, "menu.File", "menu", "Open..."},
+        {Toolkit::qt5, "menu.File", "menu", "New"},
+        {Toolkit::gtk, "menu.File", "menu", "New"},
+        {Toolkit::gtk, "combo", "list", "Green"},
+        {Toolkit::gtk, "options", "menu", "Show Hidden Files"},
+    };
+    XTestInput input;
+    ASSERT_TRUE(input.isValid());
+    DesktopEntries entries{{}, "C"};
+    X11WindowLookup windows{entries};
+    AXReader reader{windows, patienceMs};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " " + c.entry);
+        TargetProcess target({"--at", "40,40"}, c.toolkit);
+        ASSERT_TRUE(target.waitShown());
+        auto watcher = std::make_unique<ShowingWatcher>();
+        ASSERT_TRUE(waitUntil(showingIsAskedFor));
+        // Once the target has answered a question asked after that, it has
+        // heard.
+        const QPoint field = target.widget("nameField").center();
+        ASSERT_TRUE(reader.elementAtPoint(field.x(), field.y()).has_value());
+
+        input.click(target.widget(c.opener).center());
+        const std::optional<QJsonObject> opened = target.waitEvent(c.opened);
+        ASSERT_TRUE(opened.has_value());
+        const QPoint p = TargetProcess::menuItem(*opened, c.entry).center();
+        const std::optional<WindowHit> window = windows.windowUnderPoint(p.x(), p.y());
+        ASSERT_TRUE(window.has_value());
+        const std::optional<ElementHit> live = reader.elementInWindow(*window, p.x(), p.y(), 0);
+        ASSERT_TRUE(live.has_value());
+
+        // A press at `at` on the point; the popup shown before it counts.
+        const auto keptAt = [&](qint64 at, int timeoutMs) {
+            return watcher->popupAt(window->pid, p.x(), p.y(), window->bounds, at, at, timeoutMs);
+        };
+        ASSERT_TRUE(waitUntil([&] { return keptAt(SteadyClock::nowNs(), 0).has_value(); }));
+        const qint64 pressed = SteadyClock::nowNs();
+        std::optional<ShownPopups::Found> kept = keptAt(pressed, patienceMs);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_FALSE(kept->hiddenAt); // still open
+
+        input.tapKey(escapeKeycode);
+        ASSERT_TRUE(waitUntil([&] {
+            kept = keptAt(pressed, patienceMs);
+            return kept && kept->hiddenAt;
+        }));
+        const PopupElement &e = kept->snapshot->elements[size_t(kept->element)];
+        const ElementInfo read =
+            ElementReader::read(PopupSnapshotNode(kept->snapshot, kept->element));
+        EXPECT_EQ(read.toJson(), live->info.toJson());
+        EXPECT_EQ(elementIdentity(AXNode::elementHash(kept->snapshot->bus, e.path), window->pid),
+                  live->identity);
+        // Gone before a later press: not what that press was on.
+        EXPECT_FALSE(keptAt(SteadyClock::nowNs(), patienceMs));
+    }
 }
 
 } // namespace

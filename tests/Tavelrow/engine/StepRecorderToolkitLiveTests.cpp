@@ -25,6 +25,7 @@ namespace {
 enum class Action {
     click,        // press and release on the widget
     openMenu,     // click a menu-bar title and wait until its menu is shown
+    openList,     // click a combo box and wait until its list is shown
     openSubmenu,  // click an entry of the open menu that opens a submenu
     chooseItem,   // click an entry of the open menu
     type,         // click the field, then type a few letters
@@ -36,6 +37,14 @@ enum class Action {
     // point, this program busy until the popover is on the screen; Escape
     // closes it.
     rightClickReadLate,
+    // An entry of the open menu tapped, as on a touchpad: the button goes
+    // up 5 ms after it went down, and the menu closes on the release
+    // before this program gets to the press.
+    tapItem,
+    // An entry of the open menu pressed; this program looks at the screen
+    // for the press, and only then does the button go up and the menu
+    // close, before the control is read.
+    pickItemReadLate,
 };
 
 struct Case {
@@ -100,6 +109,22 @@ const Case cases[] = {
     // the widget that was pressed, as its picture shows it.
     {Action::openPopup, "combo", "Click the Red pop-up menu in %1",
      "Click the Red pop-up menu in %1"},
+    // Menus picked from at a person's speed: the menu has gone by the time
+    // the press is read, and what was read of it when it came tells the
+    // entry.
+    {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
+    {Action::tapItem, "New", "Choose File > New in %1", "Choose File > New in %1"},
+    {Action::openMenu, "menu.File", "Click the File menu in %1", "Click the File menu in %1"},
+    {Action::openSubmenu, "Export", "Choose File > Export in %1", "Choose File > Export in %1"},
+    {Action::pickItemReadLate, "HTML", "Choose File > Export > HTML in %1",
+     "Choose File > Export > HTML in %1"},
+    {Action::openMenu, "options", "", "Select the Options button in %1"},
+    {Action::tapItem, "Rename", "", "Click the Rename button in %1"},
+    // A combo box's list, a menu of its own in GTK.
+    {Action::openList, "size", "", "Click the Small pop-up menu in %1"},
+    {Action::tapItem, "Large", "", "Choose “Large” from the menu in %1"},
+    {Action::openList, "combo", "", "Click the Red pop-up menu in %1"},
+    {Action::pickItemReadLate, "Blue", "", "Choose “Blue” from the menu in %1"},
     // GTK draws a popover inside the window, over the widgets below its
     // button (a menu button is a toggle button to GTK).
     {Action::openMenu, "options", "", "Select the Options button in %1"},
@@ -112,6 +137,10 @@ const Case cases[] = {
     {Action::openMenu, "tools", "Click the Tools button in %1", ""},
     {Action::chooseItem, "Sort", "Click at the circled spot in %1", "",
      "Choose “Sort” from the menu in %1"},
+    // Such a menu still tells that it came on the screen, and what it holds
+    // when asked there.
+    {Action::openMenu, "tools", "Click the Tools button in %1", ""},
+    {Action::tapItem, "Count words", "Choose “Count words” from the menu in %1", ""},
 };
 
 class StepRecorderToolkitLive : public StepRecorderLive, public ::testing::WithParamInterface<Toolkit> {
@@ -174,7 +203,8 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
         const size_t before = steps().size();
         // Widgets on a page that was not shown before have their places
         // only now.
-        const bool onWindow = c.action != Action::chooseItem && c.action != Action::openSubmenu;
+        const bool onWindow = c.action != Action::chooseItem && c.action != Action::openSubmenu
+            && c.action != Action::tapItem && c.action != Action::pickItemReadLate;
         if (onWindow && target->widget(c.widget).isEmpty()) {
             target->send("geometry");
             ASSERT_TRUE(target->waitEvent("geometry").has_value());
@@ -186,6 +216,14 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
         case Action::openMenu:
             clickAndWait(target->widget(c.widget).center(), ++total);
             menuOpened(target->waitEvent("menu"));
+            ASSERT_TRUE(openMenu.has_value());
+            break;
+        case Action::openList:
+            // Lists opened by the rows before were not picked from.
+            while (target->waitEventHoldingEvents("list", 0)) {
+            }
+            clickAndWait(target->widget(c.widget).center(), ++total);
+            menuOpened(target->waitEvent("list"));
             ASSERT_TRUE(openMenu.has_value());
             break;
         case Action::openSubmenu:
@@ -209,6 +247,50 @@ TEST_P(StepRecorderToolkitLive, EachWidgetGetsItsCaption)
                     return w && w->layer == WindowLayer::normal;
                 }));
             }
+            break;
+        }
+        case Action::tapItem:
+        case Action::pickItemReadLate: {
+            ASSERT_TRUE(openMenu.has_value());
+            const QRect item = TargetProcess::menuItem(*openMenu, c.widget);
+            ASSERT_FALSE(item.isEmpty());
+            const QPoint p = item.center();
+            keys.moveTo(p);
+            lookAtTheMenu();
+            // A popover has no window of its own: the target says when it
+            // closed. Words of popovers closed before are not this one's.
+            const std::optional<WindowHit> menuWindow = windows.windowUnderPoint(p.x(), p.y());
+            const bool popover = !menuWindow || menuWindow->layer == WindowLayer::normal;
+            while (target->waitEventHoldingEvents("closed", 0)) {
+            }
+            const auto menuGone = [&] {
+                if (popover)
+                    return target->waitEventHoldingEvents("closed").has_value();
+                QDeadlineTimer patience(live::patienceMs);
+                while (!patience.hasExpired()) {
+                    const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+                    if (w && w->layer == WindowLayer::normal)
+                        return true;
+                    QThread::msleep(5);
+                }
+                return false;
+            };
+            if (c.action == Action::tapItem) {
+                // This thread gets to the press only once the menu is gone.
+                keys.buttonDown(1);
+                QThread::msleep(5);
+                keys.buttonUp(1);
+                ASSERT_TRUE(menuGone());
+            } else {
+                hookedWindows.afterNextLookup = [&] {
+                    keys.buttonUp(1);
+                    menuGone();
+                };
+                keys.buttonDown(1);
+            }
+            ASSERT_TRUE(waitForDeliveries(++total));
+            hookedWindows.afterNextLookup = {};
+            openMenu.reset();
             break;
         }
         case Action::openPopup: {

@@ -9,8 +9,9 @@
  * with every rectangle in screen coordinates. Each menu that opens (the
  * Options button's popover included) prints
  *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
- * The file list's popover prints {"event":"closed","title":"Files"} when it
- * closes.
+ * Each combo box's list prints the same as event "list", titled "combo" or
+ * "size". A popover
+ * prints {"event":"closed","title":"Files"} (its title) when it closes.
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
  * check button prints {"event":"toggled","widget":"checkbox","checked":bool};
  * the Raise button presents the window again and then prints
@@ -304,6 +305,15 @@ static void onPopoverShown(GtkWidget *popover, gpointer unused)
     g_timeout_add(20, printPopover, popover);
 }
 
+static void onPopoverClosed(GtkWidget *popover, gpointer unused)
+{
+    (void)unused;
+    GString *line = g_string_new("{\"event\":\"closed\",\"title\":");
+    appendString(line, g_object_get_data(G_OBJECT(popover), "title"));
+    g_string_append_c(line, '}');
+    printLine(line);
+}
+
 static void addModelButton(GtkWidget *box, const char *text, GtkButtonRole role)
 {
     GtkWidget *item = gtk_model_button_new();
@@ -319,6 +329,7 @@ static GtkWidget *newMenuPopover(GtkWidget *relativeTo, const char *title, const
     GtkWidget *popover = gtk_popover_new(relativeTo);
     g_object_set_data_full(G_OBJECT(popover), "title", g_strdup(title), g_free);
     g_signal_connect(popover, "show", G_CALLBACK(onPopoverShown), NULL);
+    g_signal_connect(popover, "closed", G_CALLBACK(onPopoverClosed), NULL);
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_set_border_width(GTK_CONTAINER(box), 10);
     addModelButton(box, first, firstRole);
@@ -363,15 +374,6 @@ static gboolean onFilesPressed(GtkWidget *view, GdkEventButton *event, gpointer 
     return TRUE;
 }
 
-static void onPopoverClosed(GtkWidget *popover, gpointer unused)
-{
-    (void)unused;
-    GString *line = g_string_new("{\"event\":\"closed\",\"title\":");
-    appendString(line, g_object_get_data(G_OBJECT(popover), "title"));
-    g_string_append_c(line, '}');
-    printLine(line);
-}
-
 static GtkWidget *buildFiles(void)
 {
     GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
@@ -388,9 +390,67 @@ static GtkWidget *buildFiles(void)
 
     filesPopover = newMenuPopover(view, "Files", "Copy Location", GTK_BUTTON_ROLE_NORMAL,
                                   "Add to Bookmarks", GTK_BUTTON_ROLE_NORMAL);
-    g_signal_connect(filesPopover, "closed", G_CALLBACK(onPopoverClosed), NULL);
     addNamed("files", view);
     return view;
+}
+
+/* A combo box's list is a menu of its own, in a popup window, whose items
+ * show the model's rows in order: printed as a "list" titled by the combo
+ * box's name in "widgets", its items by their text. */
+static gboolean printComboMenu(gpointer data)
+{
+    GtkWidget *combo = data;
+    GtkWidget *menu = NULL;
+    GList *tops = gtk_window_list_toplevels();
+    for (GList *l = tops; l && !menu; l = l->next) {
+        GtkWidget *child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && GTK_IS_MENU(child) && gtk_menu_get_attach_widget(GTK_MENU(child)) == combo)
+            menu = child;
+    }
+    g_list_free(tops);
+    if (!menu || !gtk_widget_get_mapped(menu) || gtk_widget_get_allocated_height(menu) <= 1) {
+        gboolean shown = FALSE;
+        g_object_get(combo, "popup-shown", &shown, NULL);
+        return shown ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; /* not placed yet */
+    }
+    GtkWidget *top = gtk_widget_get_toplevel(menu);
+    GdkWindow *topWindow = gtk_widget_get_window(top);
+    GString *line = g_string_new("{\"event\":\"list\",\"title\":");
+    appendString(line, g_object_get_data(G_OBJECT(combo), "name"));
+    int x = 0, y = 0;
+    gdk_window_get_origin(topWindow, &x, &y);
+    g_string_append(line, ",\"rect\":");
+    appendRect(line, x, y, gdk_window_get_width(topWindow), gdk_window_get_height(topWindow));
+    g_string_append(line, ",\"items\":{");
+    gboolean first = TRUE;
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter row;
+    gboolean more = gtk_tree_model_get_iter_first(model, &row);
+    GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList *l = items; l && more; l = l->next) {
+        if (!GTK_IS_MENU_ITEM(l->data) || GTK_IS_SEPARATOR_MENU_ITEM(l->data))
+            continue;
+        char *text = NULL;
+        gtk_tree_model_get(model, &row, 0, &text, -1);
+        if (text)
+            appendNamedRect(line, &first, text, l->data);
+        g_free(text);
+        more = gtk_tree_model_iter_next(model, &row);
+    }
+    g_list_free(items);
+    g_string_append(line, "}}");
+    printLine(line);
+    return G_SOURCE_REMOVE;
+}
+
+static void onComboPopup(GObject *combo, GParamSpec *unused, gpointer name)
+{
+    (void)unused;
+    gboolean shown = FALSE;
+    g_object_get(combo, "popup-shown", &shown, NULL);
+    g_object_set_data(combo, "name", name);
+    if (shown)
+        g_timeout_add(20, printComboMenu, combo);
 }
 
 static GtkWidget *buildMenuBar(void)
@@ -645,6 +705,10 @@ int main(int argc, char **argv)
     pendingInput = g_string_new(NULL);
     GIOChannel *input = g_io_channel_unix_new(STDIN_FILENO);
     g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readCommands, NULL);
+
+    for (const char *const *c = (const char *const[]){"combo", "size", NULL}; *c; ++c)
+        g_signal_connect(findNamed(*c), "notify::popup-shown", G_CALLBACK(onComboPopup),
+                         (gpointer)*c);
 
     gtk_widget_show_all(window);
     gtk_main();

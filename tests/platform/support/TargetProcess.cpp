@@ -32,9 +32,10 @@ QRect rectFrom(const QJsonValue &value)
 TargetProcess::TargetProcess(const QStringList &arguments, Toolkit toolkit)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(toolkit == Toolkit::gtk ? QStringLiteral(TAVELROW_GTK_TEST_TARGET)
-                                           : QStringLiteral(TAVELROW_TEST_TARGET),
-                   arguments);
+    const QString program = toolkit == Toolkit::gtk ? QStringLiteral(TAVELROW_GTK_TEST_TARGET)
+        : toolkit == Toolkit::qt5                   ? QStringLiteral(TAVELROW_QT5_TEST_TARGET)
+                                                    : QStringLiteral(TAVELROW_TEST_TARGET);
+    m_process.start(program, arguments);
 }
 
 TargetProcess::~TargetProcess()

@@ -13,8 +13,9 @@
 namespace tavelrow::live {
 
 // The toolkits the in-tree target program is written in. Both print the
-// same lines and know the same commands.
-enum class Toolkit { qt, gtk };
+// same lines and know the same commands. A small Qt 5 program has only a
+// menu bar and a labelled field, for menus of that older toolkit.
+enum class Toolkit { qt, gtk, qt5 };
 
 // The in-tree target program, started for one test and stopped (even when
 // stopped with SIGSTOP) when the object goes away.

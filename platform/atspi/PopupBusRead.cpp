@@ -1,0 +1,390 @@
+#include "platform/atspi/PopupBusRead.h"
+
+#include "platform/atspi/AtSpiSession.h"
+#include "platform/atspi/RoleTranslation.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+
+#include <algorithm>
+#include <vector>
+
+namespace tavelrow::PopupBusRead {
+
+namespace {
+
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString componentInterface = QStringLiteral("org.a11y.atspi.Component");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+constexpr int screenCoordinates = 0;
+
+// What one element told of itself.
+struct Facts {
+    AtspiRole role = ATSPI_ROLE_INVALID;
+    std::optional<QString> name;
+    std::optional<QString> description;
+    std::optional<QString> roleName;
+    quint64 states = 0;
+    std::optional<ScreenRect> extents;
+
+    bool has(AtspiStateType state) const { return (states >> unsigned(state)) & 1; }
+};
+
+// Whether the element may be a popup that a press picks from: a menu, a
+// list, or a panel laid over a window (GTK's popovers).
+bool mayBePopup(AtspiRole role)
+{
+    switch (role) {
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_POPUP_MENU:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_PANEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMenuEntry(AtspiRole role)
+{
+    switch (role) {
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a panel held by an element of this role is laid over the window
+// rather than inside its parent: GTK's popovers are listed among the
+// window's children but say that they belong to the control they point at.
+bool holdsPopover(AtspiRole role)
+{
+    switch (role) {
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_WINDOW:
+    case ATSPI_ROLE_DIALOG:
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_PUSH_BUTTON_MENU:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_ICON:
+    case ATSPI_ROLE_IMAGE:
+    case ATSPI_ROLE_DRAWING_AREA:
+    case ATSPI_ROLE_CANVAS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+// Calls sent together, their answers awaited together: an application
+// answers them one after the other without waiting for each round trip.
+class Batch {
+public:
+    Batch(const QDBusConnection &connection, const QByteArray &bus)
+        : m_connection(connection)
+        , m_bus(QString::fromUtf8(bus))
+    {
+    }
+
+    int send(const QByteArray &path, const QString &interface, const QString &method,
+             const QList<QVariant> &arguments = {})
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(m_bus, QString::fromUtf8(path), interface, method);
+        message.setArguments(arguments);
+        m_calls.push_back(m_connection.asyncCall(message, AtSpiSession::messageTimeoutMs));
+        return int(m_calls.size()) - 1;
+    }
+
+    int property(const QByteArray &path, const QString &name)
+    {
+        return send(path, propertiesInterface, QStringLiteral("Get"), {accessibleInterface, name});
+    }
+
+    // The first value of the answer; invalid when the call failed.
+    QVariant answer(int call)
+    {
+        QDBusPendingCall &pending = m_calls[size_t(call)];
+        pending.waitForFinished();
+        const QDBusMessage reply = pending.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().constFirst();
+    }
+
+    QVariant propertyAnswer(int call)
+    {
+        const QVariant value = answer(call);
+        return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+    }
+
+private:
+    QDBusConnection m_connection;
+    QString m_bus;
+    std::vector<QDBusPendingCall> m_calls;
+};
+
+// An element reference, (bus name, object path); the path only when it is
+// an element of the same application.
+std::optional<QByteArray> referenceIn(const QDBusArgument &argument, const QByteArray &bus)
+{
+    QString service;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> service >> path;
+    argument.endStructure();
+    const QByteArray p = path.path().toUtf8();
+    if (p.isEmpty() || p == "/org/a11y/atspi/null"
+        || (!service.isEmpty() && service.toUtf8() != bus))
+        return std::nullopt;
+    return p;
+}
+
+struct FactCalls {
+    int role, name, description, roleName, states, extents;
+};
+
+// `placed`: where it lies on the screen too; the application itself has
+// no place, and GTK's complains when asked.
+FactCalls askFacts(Batch &batch, const QByteArray &path, bool placed)
+{
+    FactCalls c{};
+    c.role = batch.send(path, accessibleInterface, QStringLiteral("GetRole"));
+    c.name = batch.property(path, QStringLiteral("Name"));
+    c.description = batch.property(path, QStringLiteral("Description"));
+    c.roleName = batch.send(path, accessibleInterface, QStringLiteral("GetLocalizedRoleName"));
+    c.states = batch.send(path, accessibleInterface, QStringLiteral("GetState"));
+    c.extents = placed ? batch.send(path, componentInterface, QStringLiteral("GetExtents"),
+                                    {QVariant::fromValue(uint(screenCoordinates))})
+                       : -1;
+    return c;
+}
+
+Facts factsFrom(Batch &batch, const FactCalls &c)
+{
+    Facts f;
+    const QVariant role = batch.answer(c.role);
+    if (role.isValid())
+        f.role = AtspiRole(role.toUInt());
+    f.name = nonEmpty(batch.propertyAnswer(c.name).toString());
+    f.description = nonEmpty(batch.propertyAnswer(c.description).toString());
+    f.roleName = nonEmpty(batch.answer(c.roleName).toString());
+    const QVariant states = batch.answer(c.states);
+    if (states.isValid()) {
+        const QList<uint> words = qdbus_cast<QList<uint>>(states);
+        for (qsizetype i = 0; i < std::min<qsizetype>(words.size(), 2); ++i)
+            f.states |= quint64(words[i]) << (32 * i);
+    }
+    const QVariant extents = c.extents >= 0 ? batch.answer(c.extents) : QVariant();
+    if (extents.canConvert<QDBusArgument>()) {
+        const QDBusArgument argument = extents.value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        argument.beginStructure();
+        argument >> x >> y >> width >> height;
+        argument.endStructure();
+        f.extents = ScreenRect{double(x), double(y), double(width), double(height)};
+    }
+    return f;
+}
+
+std::vector<QByteArray> childrenFrom(const QVariant &answer, const QByteArray &bus, int limit)
+{
+    std::vector<QByteArray> result;
+    if (!answer.canConvert<QDBusArgument>())
+        return result;
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        const std::optional<QByteArray> child = referenceIn(argument, bus);
+        if (child && int(result.size()) < limit)
+            result.push_back(*child);
+    }
+    argument.endArray();
+    return result;
+}
+
+std::optional<QByteArray> parentFrom(const QVariant &answer, const QByteArray &bus)
+{
+    if (!answer.canConvert<QDBusArgument>())
+        return std::nullopt;
+    return referenceIn(answer.value<QDBusArgument>(), bus);
+}
+
+PopupElement elementFrom(const QByteArray &path, const Facts &f, int parent, int depth)
+{
+    PopupElement e;
+    e.path = path;
+    e.title = f.name;
+    e.description = f.description;
+    e.roleDescription = f.roleName;
+    e.extents = f.extents;
+    e.showing = f.has(ATSPI_STATE_SHOWING);
+    e.editable = f.has(ATSPI_STATE_EDITABLE);
+    e.parent = parent;
+    e.depth = depth;
+    return e;
+}
+
+} // namespace
+
+std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByteArray &bus,
+                                  const QByteArray &path, const std::function<bool()> &stopping,
+                                  bool *unsettled)
+{
+    *unsettled = false;
+    // The element itself and who holds it first: most elements that come on
+    // the screen are no popups, and this is all they cost.
+    QByteArray rootPath = path;
+    Facts root;
+    std::optional<QByteArray> parent;
+    {
+        Batch first(connection, bus);
+        const FactCalls calls = askFacts(first, path, true);
+        const int parentCall = first.property(path, QStringLiteral("Parent"));
+        root = factsFrom(first, calls);
+        parent = parentFrom(first.propertyAnswer(parentCall), bus);
+    }
+    // GTK tells of a menu's entries coming, not of the menu, whose entries
+    // it lists below the menu-bar title or the entry that opened it: the
+    // menu is what holds the entry.
+    if (isMenuEntry(root.role) && parent && !stopping()) {
+        Batch up(connection, bus);
+        const FactCalls calls = askFacts(up, *parent, true);
+        const int parentCall = up.property(*parent, QStringLiteral("Parent"));
+        const Facts holder = factsFrom(up, calls);
+        if (holder.role == ATSPI_ROLE_MENU || holder.role == ATSPI_ROLE_POPUP_MENU) {
+            rootPath = *parent;
+            root = holder;
+            parent = parentFrom(up.propertyAnswer(parentCall), bus);
+        }
+    }
+    if (!mayBePopup(root.role))
+        return std::nullopt;
+    // GTK tells of a popover coming before it says so of itself.
+    if (!root.has(ATSPI_STATE_SHOWING)) {
+        *unsettled = true;
+        return std::nullopt;
+    }
+
+    std::vector<Facts> facts{root};
+    PopupSnapshot snapshot;
+    snapshot.bus = bus;
+    snapshot.root = 0;
+    snapshot.elements.push_back(elementFrom(rootPath, root, -1, 0));
+
+    // The ancestors, up to the application: they name the menu and the
+    // window. One round trip each.
+    int below = 0;
+    for (int depth = -1; parent && depth >= -maxAncestors && !stopping(); --depth) {
+        Batch batch(connection, bus);
+        const FactCalls calls = askFacts(batch, *parent, false);
+        const int next = batch.property(*parent, QStringLiteral("Parent"));
+        const Facts f = factsFrom(batch, calls);
+        if (f.role == ATSPI_ROLE_INVALID)
+            break;
+        // A panel is a popup only when it is laid over the window.
+        if (depth == -1 && root.role == ATSPI_ROLE_PANEL && !holdsPopover(f.role))
+            return std::nullopt;
+        const int index = int(snapshot.elements.size());
+        snapshot.elements[size_t(below)].parent = index;
+        snapshot.elements.push_back(elementFrom(*parent, f, -1, depth));
+        snapshot.elements.back().children = {below};
+        facts.push_back(f);
+        below = index;
+        if (f.role == ATSPI_ROLE_APPLICATION)
+            break;
+        parent = parentFrom(batch.propertyAnswer(next), bus);
+    }
+    if (root.role == ATSPI_ROLE_PANEL && snapshot.elements.size() == 1)
+        return std::nullopt;
+
+    // The popup's showing elements, a level at a time.
+    std::vector<int> level{0};
+    int read = 1;
+    for (int depth = 1; depth <= maxDepth && !level.empty() && read < maxElements && !stopping();
+         ++depth) {
+        Batch childBatch(connection, bus);
+        std::vector<std::pair<int, int>> asked; // element, call
+        for (int index : level) {
+            if (snapshot.elements[size_t(index)].showing)
+                asked.emplace_back(index,
+                                   childBatch.send(snapshot.elements[size_t(index)].path,
+                                                   accessibleInterface,
+                                                   QStringLiteral("GetChildren")));
+        }
+        Batch factBatch(connection, bus);
+        std::vector<std::tuple<int, QByteArray, FactCalls>> children; // parent, path, calls
+        for (const auto &[index, call] : asked) {
+            for (const QByteArray &child :
+                 childrenFrom(childBatch.answer(call), bus, maxChildren)) {
+                if (read >= maxElements)
+                    break;
+                ++read;
+                children.emplace_back(index, child, askFacts(factBatch, child, true));
+            }
+        }
+        std::vector<int> next;
+        for (const auto &[index, childPath, calls] : children) {
+            const Facts f = factsFrom(factBatch, calls);
+            const int child = int(snapshot.elements.size());
+            snapshot.elements.push_back(elementFrom(childPath, f, index, depth));
+            snapshot.elements[size_t(index)].children.append(child);
+            facts.push_back(f);
+            next.push_back(child);
+        }
+        level = std::move(next);
+    }
+    if (stopping())
+        return std::nullopt;
+    if (std::none_of(snapshot.elements.begin() + 1, snapshot.elements.end(),
+                     [](const PopupElement &e) { return e.depth > 0 && e.showing; })) {
+        *unsettled = true;
+        return std::nullopt;
+    }
+
+    // Roles in the reader's vocabulary, some of which depend on the
+    // parent's.
+    for (size_t i = 0; i < snapshot.elements.size(); ++i) {
+        PopupElement &e = snapshot.elements[i];
+        const Facts &f = facts[i];
+        RoleTranslation::Facts t;
+        t.role = f.role;
+        if (e.parent >= 0)
+            t.parentRole = facts[size_t(e.parent)].role;
+        t.hasPopup = f.has(ATSPI_STATE_HAS_POPUP);
+        t.editable = e.editable;
+        t.multiLine = f.has(ATSPI_STATE_MULTI_LINE);
+        const RoleTranslation::Translated translated = RoleTranslation::translate(t);
+        e.role = f.role == ATSPI_ROLE_INVALID ? QString() : translated.role;
+        e.subrole = translated.subrole;
+        // Labels and headings show their text; fields' text is never read.
+        if ((e.role == QLatin1String("AXStaticText") || e.role == QLatin1String("AXHeading"))
+            && !e.editable)
+            e.value = e.title;
+    }
+    return snapshot;
+}
+
+} // namespace tavelrow::PopupBusRead

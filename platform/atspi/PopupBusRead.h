@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/portable/PopupSnapshot.h"
+
+#include <QDBusConnection>
+
+#include <functional>
+
+namespace tavelrow::PopupBusRead {
+
+// Reads the element over the accessibility bus when it is a popup (a menu,
+// a list, or a panel laid over a window as GTK's popovers are): its
+// showing elements a few levels down, and its ancestors up to the
+// application, each in the element reader's vocabulary. Absent when it is
+// none, when it cannot be read, or once `stopping` says so; `unsettled`
+// then tells whether it is a popup that does not yet say it is on the
+// screen with something in it, to be read again shortly. Blocks the
+// calling thread; each message waits at most the accessibility time-out.
+std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByteArray &bus,
+                                  const QByteArray &path, const std::function<bool()> &stopping,
+                                  bool *unsettled);
+
+// How often, and how long apart, an unsettled popup is read again.
+inline constexpr int maxSettleTries = 6;
+inline constexpr int settleWaitMs = 25;
+
+// How far down and how widely a popup is read.
+inline constexpr int maxDepth = 4;
+inline constexpr int maxElements = 96;
+inline constexpr int maxChildren = 64;
+inline constexpr int maxAncestors = 40;
+
+} // namespace tavelrow::PopupBusRead

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/ScreenRect.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace tavelrow {
+
+// One element of a popup as it was when the popup came on the screen, in
+// the element reader's vocabulary.
+struct PopupElement {
+    QByteArray path;
+    QString role; // empty when the element told none
+    std::optional<QString> subrole;
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QString> roleDescription;
+    // A label's or heading's text.
+    std::optional<QString> value;
+    std::optional<ScreenRect> extents;
+    bool showing = false;
+    bool editable = false;
+    // Indexes into the snapshot's elements; -1 for none. The ancestors of
+    // the popup have no children listed but the next one down.
+    int parent = -1;
+    QList<int> children;
+    // Below the popup: 0 for the popup itself, 1 for its children...;
+    // negative for its ancestors.
+    int depth = 0;
+
+    friend bool operator==(const PopupElement &, const PopupElement &) = default;
+};
+
+// A menu, list or popover read when it came on the screen, with the
+// ancestors that name it (a menu's title, the window), so that a press on
+// it can still be read once it has gone: a menu closes on the button's
+// release, which may come before the press is read.
+struct PopupSnapshot {
+    // The application's bus name and the process it runs in.
+    QByteArray bus;
+    qint32 pid = 0;
+    // The popup itself among the elements.
+    int root = 0;
+    std::vector<PopupElement> elements;
+    // When its word came, and when it had been read (SteadyClock::nowNs).
+    qint64 shownAt = 0;
+    qint64 takenAt = 0;
+
+    friend bool operator==(const PopupSnapshot &, const PopupSnapshot &) = default;
+};
+
+namespace PopupSnapshots {
+
+// The deepest showing element of the popup whose extents hold the point and
+// lie within `window` (the window found under the press); of elements
+// equally deep, the one listed last lies on top. Only the popup and what
+// it holds count, not its ancestors. Absent when none does.
+std::optional<int> elementAt(const PopupSnapshot &snapshot, double x, double y,
+                             const ScreenRect &window);
+
+} // namespace PopupSnapshots
+
+} // namespace tavelrow

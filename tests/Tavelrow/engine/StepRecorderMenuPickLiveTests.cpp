@@ -1,0 +1,126 @@
+// Entries picked from an open menu or list as a person picks them: the
+// pointer comes to rest on the entry, and the button goes down and up again
+// after as long as a person holds it, from a hand of its own, whatever this
+// program is doing meanwhile. A menu closes on the release, often before
+// the press is read. TAVELROW_MENU_PICKS sets how many picks each row makes
+// (default 2), TAVELROW_MENU_HOLD_MS how long the button is held (default
+// 5 ms, a tap on a touchpad); the tally is printed.
+
+#include "StepRecorderLiveFixture.h"
+#include "support/AccessibilityRegistry.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <thread>
+
+namespace tavelrow::live {
+namespace {
+
+struct PickRow {
+    const char *name;
+    Toolkit toolkit;
+    // The widget that opens the menu, as the target names it, and the
+    // event the target prints when the menu is open.
+    const char *opener;
+    const char *opened;
+    // The entries picked in turn, and the caption each must get ("%1"
+    // stands for the application).
+    struct Entry {
+        const char *item;
+        const char *caption;
+    };
+    std::vector<Entry> entries;
+};
+
+// Test names and messages say the row's name instead of its bytes.
+void PrintTo(const PickRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StepRecorderMenuPicks : public StepRecorderLive,
+                              public ::testing::WithParamInterface<PickRow> {
+protected:
+    bool managed() const override { return true; }
+    Toolkit toolkit() const override { return GetParam().toolkit; }
+};
+
+TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
+{
+    const PickRow &row = GetParam();
+    const int wanted = qEnvironmentVariableIntValue("TAVELROW_MENU_PICKS");
+    const int picks = wanted > 0 ? wanted : 2;
+    const int heldMs = qEnvironmentVariableIsSet("TAVELROW_MENU_HOLD_MS")
+        ? qEnvironmentVariableIntValue("TAVELROW_MENU_HOLD_MS")
+        : 5;
+    // As a person's first menu comes a while after the recording started:
+    // the target has heard that menus coming on the screen are listened
+    // for once it answers a question asked after the registry knew.
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    const QPoint field = target->widget("nameField").center();
+    ASSERT_TRUE(elements.elementAtPoint(field.x(), field.y()).has_value());
+
+    int right = 0;
+    for (int i = 0; i < picks; ++i) {
+        const PickRow::Entry &entry = row.entries[size_t(i) % row.entries.size()];
+        SCOPED_TRACE(std::string("pick ") + std::to_string(i) + " of " + entry.item);
+        const size_t before = delivered.size();
+        while (target->waitEventHoldingEvents(row.opened, 0)) {}
+        clickAndWait(target->widget(row.opener).center(), before + 1);
+        const std::optional<QJsonObject> menu = target->waitEvent(row.opened);
+        ASSERT_TRUE(menu.has_value());
+        const QRect item = TargetProcess::menuItem(*menu, entry.item);
+        ASSERT_FALSE(item.isEmpty());
+        const QPoint p = item.center();
+        keys.moveTo(p);
+        // The time a person takes to find the entry and aim at it.
+        QTest::qWait(300);
+
+        std::thread hand([heldMs] {
+            SyntheticInput own;
+            own.buttonDown(1);
+            QThread::msleep(heldMs);
+            own.buttonUp(1);
+        });
+        const bool arrived = waitForDeliveries(before + 2);
+        hand.join();
+        ASSERT_TRUE(arrived);
+        // A person's next click comes once the menu has gone.
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+            return w && w->layer == WindowLayer::normal;
+        }));
+
+        const Step &step = *delivered[before + 1].step;
+        const QString expected = QString::fromUtf8(entry.caption).arg(step.appName);
+        EXPECT_EQ(step.caption, expected);
+        right += step.caption == expected;
+    }
+    std::printf("menu picks, %s, button held %d ms: %d of %d wrong\n", row.name, heldMs,
+                picks - right, picks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StepRecorderMenuPicks,
+    ::testing::Values(
+        PickRow{"QtMenuBarMenu",
+                Toolkit::qt,
+                "menu.File",
+                "menu",
+                {{"New", "Choose File > New in %1"}, {"Open...", "Choose File > Open in %1"}}},
+        PickRow{"Qt5MenuBarMenu",
+                Toolkit::qt5,
+                "menu.File",
+                "menu",
+                {{"New", "Choose File > New in %1"}, {"Open...", "Choose File > Open in %1"}}},
+        PickRow{"GtkPopupList",
+                Toolkit::gtk,
+                "combo",
+                "list",
+                {{"Green", "Choose “Green” from the menu in %1"},
+                 {"Blue", "Choose “Blue” from the menu in %1"}}}),
+    [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavelrow::live

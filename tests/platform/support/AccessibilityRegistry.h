@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tavelrow::live {
+
+// Whether some listener asked the accessibility registry for the word that
+// an element came on the screen. Applications hear of it from the registry
+// before it answers this question; an application that then answers a
+// question asked after this one has heard.
+bool showingIsAskedFor();
+
+} // namespace tavelrow::live
