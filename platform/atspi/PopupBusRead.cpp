@@ -49,20 +49,6 @@ bool mayBePopup(AtspiRole role)
     }
 }
 
-bool isMenuEntry(AtspiRole role)
-{
-    switch (role) {
-    case ATSPI_ROLE_MENU:
-    case ATSPI_ROLE_MENU_ITEM:
-    case ATSPI_ROLE_CHECK_MENU_ITEM:
-    case ATSPI_ROLE_RADIO_MENU_ITEM:
-    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a panel held by an element of this role is laid over the window
 // rather than inside its parent: GTK's popovers are listed among the
 // window's children but say that they belong to the control they point at.
@@ -269,7 +255,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
     // GTK tells of a menu's entries coming, not of the menu, whose entries
     // it lists below the menu-bar title or the entry that opened it: the
     // menu is what holds the entry.
-    if (isMenuEntry(root.role) && parent && !stopping()) {
+    if (RoleTranslation::isMenuEntry(root.role) && parent && !stopping()) {
         Batch up(connection, bus);
         const FactCalls calls = askFacts(up, *parent, true);
         const int parentCall = up.property(*parent, QStringLiteral("Parent"));

@@ -141,4 +141,18 @@ Translated translate(const Facts &f)
     }
 }
 
+bool isMenuEntry(AtspiRole role)
+{
+    switch (role) {
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace tavelrow::RoleTranslation

@@ -37,4 +37,7 @@ bool needsStates(AtspiRole role);
 // Entries may be search fields, which only their attributes tell.
 bool needsAttributes(AtspiRole role);
 
+// An entry of a menu: an item, or a submenu's title.
+bool isMenuEntry(AtspiRole role);
+
 } // namespace tavelrow::RoleTranslation

@@ -218,6 +218,23 @@ static void printGeometry(const char *event)
     printLine(line);
 }
 
+/* The start of the line that tells of a popup that came on the screen: the
+ * event, the popup's title, the rectangle of its window, and the opening of
+ * its items, which the caller adds and closes. */
+static GString *popupLine(const char *event, const char *title, GdkWindow *topWindow)
+{
+    GString *line = g_string_new("{\"event\":");
+    appendString(line, event);
+    g_string_append(line, ",\"title\":");
+    appendString(line, title);
+    int x = 0, y = 0;
+    gdk_window_get_origin(topWindow, &x, &y);
+    g_string_append(line, ",\"rect\":");
+    appendRect(line, x, y, gdk_window_get_width(topWindow), gdk_window_get_height(topWindow));
+    g_string_append(line, ",\"items\":{");
+    return line;
+}
+
 static gboolean printMenu(gpointer data)
 {
     GtkWidget *menu = data;
@@ -226,13 +243,7 @@ static gboolean printMenu(gpointer data)
     if (!topWindow || !gtk_widget_get_mapped(menu) || gtk_widget_get_allocated_height(menu) <= 1)
         return G_SOURCE_CONTINUE; /* not placed yet: ask again shortly */
 
-    GString *line = g_string_new("{\"event\":\"menu\",\"title\":");
-    appendString(line, g_object_get_data(G_OBJECT(menu), "title"));
-    int x = 0, y = 0;
-    gdk_window_get_origin(topWindow, &x, &y);
-    g_string_append(line, ",\"rect\":");
-    appendRect(line, x, y, gdk_window_get_width(topWindow), gdk_window_get_height(topWindow));
-    g_string_append(line, ",\"items\":{");
+    GString *line = popupLine("menu", g_object_get_data(G_OBJECT(menu), "title"), topWindow);
     gboolean first = TRUE;
     GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
     for (GList *l = items; l; l = l->next) {
@@ -415,13 +426,7 @@ static gboolean printComboMenu(gpointer data)
     }
     GtkWidget *top = gtk_widget_get_toplevel(menu);
     GdkWindow *topWindow = gtk_widget_get_window(top);
-    GString *line = g_string_new("{\"event\":\"list\",\"title\":");
-    appendString(line, g_object_get_data(G_OBJECT(combo), "name"));
-    int x = 0, y = 0;
-    gdk_window_get_origin(topWindow, &x, &y);
-    g_string_append(line, ",\"rect\":");
-    appendRect(line, x, y, gdk_window_get_width(topWindow), gdk_window_get_height(topWindow));
-    g_string_append(line, ",\"items\":{");
+    GString *line = popupLine("list", g_object_get_data(G_OBJECT(combo), "name"), topWindow);
     gboolean first = TRUE;
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
     GtkTreeIter row;

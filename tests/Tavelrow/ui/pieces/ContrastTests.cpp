@@ -37,6 +37,7 @@
 #include <QStyle>
 
 #include <map>
+#include <memory>
 
 using namespace tavelrow;
 using namespace tavelrow::testing;
@@ -252,8 +253,20 @@ protected:
     }
     void TearDown() override
     {
+        m_window.reset();
+        m_actions.reset();
         QApplication::setPalette(m_saved);
         AppModelTest::TearDown();
+    }
+
+    // The main window, shown at a size that fits every page; its view.
+    MainView *showMainWindow()
+    {
+        m_actions = std::make_unique<AppActions>(model());
+        m_window = std::make_unique<MainWindow>(model(), *m_actions);
+        m_window->resize(1180, 900);
+        m_window->show();
+        return m_window->findChild<MainView *>();
     }
 
     // Three recordings, the second one shown with its first step selected.
@@ -272,17 +285,16 @@ protected:
 
     QPalette m_saved;
     QList<Recording> m_samples;
+    std::unique_ptr<AppActions> m_actions;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_P(ContrastTest, PagesOfTheMainWindow)
 {
     addSamples();
-    AppActions actions(model());
-    MainWindow window(model(), actions);
-    auto *view = window.findChild<MainView *>();
+    MainView *view = showMainWindow();
     ASSERT_NE(view, nullptr);
-    window.resize(1180, 900);
-    window.show();
+    MainWindow &window = *m_window;
 
     view->selectPane(Pane::setup());
     expectReadable(window, "Setup");
@@ -452,12 +464,9 @@ TEST_P(ContrastTest, PlaceholderOfAnEmptyTitle)
     addSamples();
     const QUuid id = m_samples[1].id;
     model().renameRecording(id, QString());
-    AppActions actions(model());
-    MainWindow window(model(), actions);
-    auto *view = window.findChild<MainView *>();
+    MainView *view = showMainWindow();
     ASSERT_NE(view, nullptr);
-    window.resize(1180, 900);
-    window.show();
+    MainWindow &window = *m_window;
     view->selectPane(Pane::recording(id));
     auto *editor = window.findChild<EditorView *>();
     ASSERT_NE(editor, nullptr);

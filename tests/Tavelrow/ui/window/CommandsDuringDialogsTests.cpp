@@ -44,6 +44,15 @@ protected:
         return nullptr;
     }
 
+    // Shows the view; the editor it shows then, null when it shows none.
+    static QPointer<EditorView> showEditor(MainView &view)
+    {
+        view.resize(1000, 700);
+        view.show();
+        QApplication::processEvents();
+        return qobject_cast<EditorView *>(view.page());
+    }
+
 private:
     QTemporaryDir m_out;
 };
@@ -86,10 +95,7 @@ TEST_F(CommandsDuringDialogsTest, TheTrayMayReplaceTheEditorWhileItsExportDialog
         model().setLastNotice(std::nullopt);
 
         MainView view(model());
-        view.resize(1000, 700);
-        view.show();
-        QApplication::processEvents();
-        QPointer<EditorView> editor = qobject_cast<EditorView *>(view.page());
+        QPointer<EditorView> editor = showEditor(view);
         ASSERT_TRUE(editor);
         model().setExportChooser(
             [&](const ExportPanel &panel) { return ExportSaveDialog::choose(panel, &view); });
@@ -151,10 +157,7 @@ TEST_F(CommandsDuringDialogsTest, TheShortcutMayReplaceTheEditorWhileItsExportMe
     model().setRecordings({recording});
     model().setPane(Pane::recording(recording.id));
     MainView view(model());
-    view.resize(1000, 700);
-    view.show();
-    QApplication::processEvents();
-    QPointer<EditorView> editor = qobject_cast<EditorView *>(view.page());
+    QPointer<EditorView> editor = showEditor(view);
     ASSERT_TRUE(editor);
     QPointer<QMenu> menu = editor->exportMenu();
 
