@@ -29,6 +29,20 @@ public:
     virtual std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y,
                                                       qint64 pressArrivedAt) = 0;
 
+    // The entry under the point of a popup (menu, list) that lay under the
+    // press and has gone since, as it was read while the popup showed: what
+    // shows there now was not pressed. Absent when the popup was not read
+    // in time. `popup` as GlobalInput::popupGoneSince tells it.
+    virtual std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y,
+                                                         qint64 pressArrivedAt)
+    {
+        (void)popup;
+        (void)x;
+        (void)y;
+        (void)pressArrivedAt;
+        return std::nullopt;
+    }
+
     // The control that has the keyboard focus in another application.
     virtual std::optional<ElementHit> focusedElement() = 0;
 

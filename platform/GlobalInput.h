@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowHit.h"
 #include "platform/portable/ClickCounter.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavelrow {
 
@@ -65,6 +67,19 @@ public:
     {
         (void)mark;
         return {};
+    }
+    // The menu, list or other popup that lay under the point at the press
+    // with this mark and was taken off the screen after it (a tap closes a
+    // menu on the release, often before the press is read): the press was
+    // aimed at it, not at what shows there now. Its id, place, layer and
+    // process (0 when not known). Absent for mark 0 and where that cannot
+    // be told.
+    virtual std::optional<WindowHit> popupGoneSince(quint64 mark, double x, double y)
+    {
+        (void)mark;
+        (void)x;
+        (void)y;
+        return std::nullopt;
     }
 };
 

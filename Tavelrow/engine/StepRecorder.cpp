@@ -178,6 +178,15 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     }
 
     const std::optional<WindowHit> window = windowAtPress(x, y, down.mark);
+    // A menu or list the press landed on that has gone since: a tap closes
+    // it on the release, and a busy machine reads the press later still.
+    // Only what was read of it while it showed can tell what was pressed;
+    // the control that shows there now was not.
+    std::optional<WindowHit> gonePopup = m_services.input.popupGoneSince(down.mark, x, y);
+    if (gonePopup && gonePopup->pid <= 0 && window)
+        gonePopup->pid = window->pid; // a menu comes over its own window
+    if (gonePopup && gonePopup->pid == m_services.ownPid)
+        return;
     // The picture first: reading the control can take a while, and the
     // picture is encoded meanwhile. A window of our own is never pictured.
     QFuture<std::optional<CapturedStill>> picture;
@@ -185,12 +194,17 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
         picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
     // Read in the window just pictured, so the caption tells the same moment
     // as the picture even when the press opened a popup over the control.
-    const std::optional<ElementHit> element =
-        window ? m_services.elements.elementInWindow(*window, x, y, down.arrivedAt) : std::nullopt;
+    std::optional<ElementHit> element;
+    if (gonePopup)
+        element = m_services.elements.elementInGonePopup(*gonePopup, x, y, down.arrivedAt);
+    else if (window)
+        element = m_services.elements.elementInWindow(*window, x, y, down.arrivedAt);
 
     std::optional<qint32> pid;
     if (element)
         pid = element->pid;
+    else if (gonePopup && gonePopup->pid > 0)
+        pid = gonePopup->pid;
     else if (window)
         pid = window->pid;
     if (pid && *pid == m_services.ownPid)

@@ -30,7 +30,10 @@ class WindowLookup;
 // What lies under a click (window, control, application) is read when the
 // press arrives, and its picture is taken then too: menus close and dialogs
 // go right after a click. Windows mapped after the press (a popup the press
-// opened) are left out of that read: they were not what was pressed. Pictures of several clicks are encoded side by
+// opened) are left out of that read: they were not what was pressed; a menu
+// or list the press landed on that has gone by then (a tap closes it on the
+// release) is named only from what was read of it while it showed, never by
+// what shows there afterwards. Pictures of several clicks are encoded side by
 // side, but the steps are handed on by jobs that run one at a time in press
 // order, each waiting for its own picture, so results reach the callbacks
 // in the order of the user's actions.

@@ -29,6 +29,9 @@ public:
     std::vector<WindowHit> readInWindows;
     // The press arrival times elementInWindow was given, in order.
     std::vector<qint64> pressArrivals;
+    // What was read of a popup that has gone; the popups asked about.
+    std::function<std::optional<ElementHit>(double x, double y)> inGonePopup;
+    std::vector<WindowHit> gonePopupsAsked;
     bool hearingShown = false;
     int focusReads = 0;
 
@@ -44,6 +47,13 @@ public:
         readInWindows.push_back(window);
         pressArrivals.push_back(pressArrivedAt);
         return elementAtPoint(x, y);
+    }
+
+    std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y,
+                                                 qint64) override
+    {
+        gonePopupsAsked.push_back(popup);
+        return inGonePopup ? inGonePopup(x, y) : std::nullopt;
     }
 
     std::optional<ElementHit> focusedElement() override

@@ -18,6 +18,8 @@ public:
     // while the recorder looks; the marks asked about, in order.
     std::vector<QList<quint32>> mappedSinceMark;
     std::vector<quint64> marksAsked;
+    // What popupGoneSince answers for any mark but 0 at a point inside it.
+    std::optional<WindowHit> gonePopup;
 
     bool watchMouse(MouseHandler handler) override
     {
@@ -69,6 +71,13 @@ public:
             return {};
         const size_t call = std::min(marksAsked.size(), mappedSinceMark.size());
         return mappedSinceMark[call - 1];
+    }
+
+    std::optional<WindowHit> popupGoneSince(quint64 mark, double x, double y) override
+    {
+        if (mark == 0 || !gonePopup || !gonePopup->bounds.contains(x, y))
+            return std::nullopt;
+        return gonePopup;
     }
 
     void press(const KeyDown &down)

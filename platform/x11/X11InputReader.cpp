@@ -1,6 +1,7 @@
 #include "platform/x11/X11InputReader.h"
 
 #include "platform/portable/SteadyClock.h"
+#include "platform/x11/X11WindowStack.h"
 #include "platform/x11/XkbSupport.h"
 
 #include <xcb/res.h>
@@ -187,6 +188,46 @@ void X11InputReader::catchUp()
     readEvents();
 }
 
+std::optional<WindowHit> X11InputReader::popupGoneAt(quint64 mark, double x, double y)
+{
+    if (!m_record || mark == 0)
+        return std::nullopt;
+    readRecordedUpToNow();
+    const std::optional<x11::MappedWindowLog::GonePopup> gone = m_mapped.popupGoneAt(mark, x, y);
+    if (!gone)
+        return std::nullopt;
+    WindowHit hit;
+    hit.id = gone->window;
+    hit.pid = gone->place.pid;
+    hit.bounds = gone->place.bounds;
+    hit.layer = WindowLayer::popup;
+    return hit;
+}
+
+// Where a popup on the root lies, and whose it is, asked when its mapping
+// is read: menus and lists go on a release, and a press read later must
+// still know what it landed on. Nothing for ordinary windows, for windows
+// inside others, and for a popup already known or gone again.
+std::optional<x11::MappedWindowLog::PopupPlace> X11InputReader::popupPlace(
+    const x11::RecordedInput &mapping)
+{
+    if (!mapping.overrideRedirect || mapping.eventWindow != m_connection->root()
+        || m_mapped.showsPopup(mapping.window))
+        return std::nullopt;
+    xcb_connection_t *c = m_connection->get();
+    const auto geometry =
+        reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, mapping.window), nullptr));
+    if (!geometry || geometry->width == 0 || geometry->height == 0)
+        return std::nullopt;
+    const int border = geometry->border_width;
+    x11::MappedWindowLog::PopupPlace place;
+    place.bounds =
+        ScreenRect{double(geometry->x), double(geometry->y), double(geometry->width + 2 * border),
+                   double(geometry->height + 2 * border)};
+    place.pid = x11::X11WindowStack(*m_connection).pidOf(mapping.window).value_or(0);
+    return place;
+}
+
 QList<quint32> X11InputReader::mappedSince(quint64 mark)
 {
     if (!m_record || mark == 0)
@@ -229,17 +270,18 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         // the pointer gets nothing.
         if (button)
             reportButton(*button, element.time, element.position, element.state,
-                         m_ownKeyboardGrab || windowPathAtIsOwn(element.position),
-                         m_mapped.mark());
+                         m_ownKeyboardGrab || windowPathAtIsOwn(element.position), m_mapped.mark());
         return;
     }
     case Kind::windowMapped:
-        m_mapped.mapped(element.window);
+        m_mapped.mapped(element.window, popupPlace(element));
         return;
     case Kind::keyPress:
         keyPressed(xcb_keycode_t(element.detail), element.state);
         return;
     default:
+        if (element.kind == Kind::windowGone)
+            m_mapped.gone(element.window);
         if (m_grabs.take(element)) {
             const std::optional<quint32> holder = m_grabs.holder();
             m_ownKeyboardGrab = holder && ownedByThisProcess(*holder);

@@ -9,6 +9,9 @@
 #include "StepRecorderLiveFixture.h"
 #include "support/AccessibilityRegistry.h"
 
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 #include <cstdio>
@@ -99,6 +102,58 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
     }
     std::printf("menu picks, %s, button held %d ms: %d of %d wrong\n", row.name, heldMs,
                 picks - right, picks);
+}
+
+// A tap on an entry read only once the menu has gone, as on a machine too
+// busy to get to the press in time: the entry is named from what was read
+// of the menu while it showed, and when nothing was, the caption says that
+// the control is not known; never the control that shows there afterwards.
+TEST_P(StepRecorderMenuPicks, ATapReadAfterTheMenuWentNamesTheEntryOrNothing)
+{
+    const PickRow &row = GetParam();
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "menu read when it came" : "menu not read");
+        // Not hearing popups come stands for a reader too late to read one.
+        elements.hearElementsShown(kept);
+        const PickRow::Entry &entry = row.entries[kept ? 0 : 1];
+        // Far enough apart that no two clicks make a double click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        const size_t before = delivered.size();
+        while (target->waitEventHoldingEvents(row.opened, 0)) {}
+        clickAndWait(target->widget(row.opener).center(), before + 1);
+        const std::optional<QJsonObject> menu = target->waitEvent(row.opened);
+        ASSERT_TRUE(menu.has_value());
+        const QPoint p = TargetProcess::menuItem(*menu, entry.item).center();
+        keys.moveTo(p);
+        QTest::qWait(300);
+
+        std::thread hand([] {
+            SyntheticInput own;
+            own.buttonDown(1);
+            QThread::msleep(5);
+            own.buttonUp(1);
+        });
+        // This thread is busy until the menu has gone: only then does the
+        // recorder get to the press.
+        const QDeadlineTimer patience(patienceMs);
+        QThread::msleep(20);
+        while (!patience.hasExpired()) {
+            const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+            if (w && w->layer == WindowLayer::normal)
+                break;
+            QThread::msleep(5);
+        }
+        hand.join();
+        ASSERT_TRUE(waitForDeliveries(before + 2));
+
+        ASSERT_TRUE(delivered[before + 1].step.has_value());
+        const Step &step = *delivered[before + 1].step;
+        const QString expected = kept
+            ? QString::fromUtf8(entry.caption).arg(step.appName)
+            : QStringLiteral("Click at the circled spot in %1").arg(step.appName);
+        EXPECT_EQ(step.caption, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

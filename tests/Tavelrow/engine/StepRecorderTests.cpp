@@ -321,6 +321,74 @@ TEST_F(StepRecorderTest, WindowsMappedAfterThePressAreLeftOut)
     }
 }
 
+// A tap on a menu entry closes the menu on the release, and a busy machine
+// reads the press well after that: the control that shows at the point by
+// then (here the editor's Save button) was not pressed. Only what was read
+// of the menu while it showed names the entry; without that the caption
+// says that the control is not known.
+TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
+{
+    WindowHit menu;
+    menu.id = 0x400300;
+    menu.bounds = {50, 150, 200, 200};
+    menu.layer = WindowLayer::popup;
+    ElementInfo entry;
+    entry.role = QStringLiteral("AXMenuItem");
+    entry.name = QStringLiteral("New");
+    entry.menuPath = {QStringLiteral("File"), QStringLiteral("New")};
+    const ElementHit keptEntry{entry, editorPid, 77};
+    const QString unknown = Captions::caption(StepKind::click, std::nullopt, "Text Editor");
+    struct Case {
+        const char *name;
+        qint32 menuPid;
+        bool kept;
+        std::optional<QString> caption; // none: no step
+    };
+    const Case cases[] = {
+        {"read while it showed", editorPid, true,
+         Captions::caption(StepKind::click, entry, "Text Editor")},
+        {"not read in time", editorPid, false, unknown},
+        {"whose process is not known", 0, false, unknown},
+        {"of another application", browserPid, false,
+         Captions::caption(StepKind::click, std::nullopt, "Browser")},
+        {"of this program", ownPid, false, std::nullopt},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        capture.requests.clear();
+        elements.readInWindows.clear();
+        elements.gonePopupsAsked.clear();
+        menu.pid = c.menuPid;
+        input.gonePopup = menu;
+        elements.inGonePopup = [&](double, double) {
+            return c.kept ? std::optional<ElementHit>(keptEntry) : std::nullopt;
+        };
+        input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, 5'000'000'000});
+        if (!c.caption) {
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(delivered.empty());
+            continue;
+        }
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(delivered[0].step->caption, *c.caption);
+        EXPECT_TRUE(elements.readInWindows.empty());
+        ASSERT_EQ(elements.gonePopupsAsked.size(), 1u);
+        EXPECT_EQ(elements.gonePopupsAsked[0].id, menu.id);
+        // The picture is of the window the menu came over.
+        ASSERT_EQ(capture.requests.size(), 1);
+        EXPECT_EQ(capture.requests[0].window->id, windows.windows[1].id);
+    }
+
+    // A press beside the menu that went is read as before.
+    delivered.clear();
+    input.press(MouseDown{MouseDown::Button::Left, 1, {400, 200}, 0, false, 7, 6'000'000'000});
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(delivered[0].step->caption,
+              Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
+}
+
 TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
 {
     using B = MouseDown::Button;
