@@ -32,14 +32,18 @@ public:
     // The entry under the point of a popup (menu, list) that lay under the
     // press and has gone since, as it was read while the popup showed: what
     // shows there now was not pressed. Absent when the popup was not read
-    // in time. `popup` as GlobalInput::popupGoneSince tells it.
+    // in time, or read only before `popupChangedAt` (MouseDown::
+    // popupsChangedAt): a list scrolled since shows other entries at the
+    // point. `popup` as GlobalInput::popupGoneSince tells it.
     virtual std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y,
-                                                         qint64 pressArrivedAt)
+                                                         qint64 pressArrivedAt,
+                                                         qint64 popupChangedAt)
     {
         (void)popup;
         (void)x;
         (void)y;
         (void)pressArrivedAt;
+        (void)popupChangedAt;
         return std::nullopt;
     }
 

@@ -27,6 +27,11 @@ struct MouseDown {
     // When the press reached this program (SteadyClock::nowNs); 0 when that
     // is not known.
     qint64 arrivedAt = 0;
+    // When a popup on the screen last changed before this press, as far as
+    // the display tells (a wheel turned over it, a key pressed while it
+    // showed), in SteadyClock::nowNs time; 0 for never. What was read of a
+    // popup before then no longer tells what it shows: a list scrolls.
+    qint64 popupsChangedAt = 0;
 
     friend bool operator==(const MouseDown &, const MouseDown &) = default;
 };

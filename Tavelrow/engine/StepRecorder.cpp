@@ -196,7 +196,8 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     // as the picture even when the press opened a popup over the control.
     std::optional<ElementHit> element;
     if (gonePopup)
-        element = m_services.elements.elementInGonePopup(*gonePopup, x, y, down.arrivedAt);
+        element = m_services.elements.elementInGonePopup(*gonePopup, x, y, down.arrivedAt,
+                                                         down.popupsChangedAt);
     else if (window)
         element = m_services.elements.elementInWindow(*window, x, y, down.arrivedAt);
 

@@ -32,7 +32,8 @@ public:
     std::optional<ElementHit> elementInWindow(const WindowHit &window, double x, double y,
                                               qint64 pressArrivedAt) override;
     std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y,
-                                                 qint64 pressArrivedAt) override;
+                                                 qint64 pressArrivedAt,
+                                                 qint64 popupChangedAt) override;
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
     void hearElementsShown(bool on) override;

@@ -32,6 +32,7 @@ public:
     // What was read of a popup that has gone; the popups asked about.
     std::function<std::optional<ElementHit>(double x, double y)> inGonePopup;
     std::vector<WindowHit> gonePopupsAsked;
+    std::vector<qint64> popupChangesTold;
     bool hearingShown = false;
     int focusReads = 0;
 
@@ -49,10 +50,11 @@ public:
         return elementAtPoint(x, y);
     }
 
-    std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y,
-                                                 qint64) override
+    std::optional<ElementHit> elementInGonePopup(const WindowHit &popup, double x, double y, qint64,
+                                                 qint64 popupChangedAt) override
     {
         gonePopupsAsked.push_back(popup);
+        popupChangesTold.push_back(popupChangedAt);
         return inGonePopup ? inGonePopup(x, y) : std::nullopt;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/x11/MappedWindowLog.h"
 
+#include <algorithm>
+
 namespace tavelrow::x11 {
 
 void MappedWindowLog::mapped(quint32 window, std::optional<PopupPlace> popup)
@@ -40,6 +42,18 @@ bool MappedWindowLog::showsPopup(quint32 window) const
 {
     const auto it = m_popups.constFind(window);
     return it != m_popups.cend() && !it->goneAt;
+}
+
+bool MappedWindowLog::anyPopupShows() const
+{
+    return std::any_of(m_popups.cbegin(), m_popups.cend(),
+                       [](const Popup &p) { return !p.goneAt; });
+}
+
+bool MappedWindowLog::popupShowsAt(double x, double y) const
+{
+    return std::any_of(m_popups.cbegin(), m_popups.cend(),
+                       [&](const Popup &p) { return !p.goneAt && p.place.bounds.contains(x, y); });
 }
 
 QList<quint32> MappedWindowLog::since(quint64 mark) const

@@ -46,6 +46,9 @@ public:
     void gone(quint32 window);
     // Whether `window` is a popup on the screen by what was noted.
     bool showsPopup(quint32 window) const;
+    // Whether any popup is on the screen, and whether one lies at the point.
+    bool anyPopupShows() const;
+    bool popupShowsAt(double x, double y) const;
 
     // The mark of a press made now: what is noted from now on is "since"
     // it. Never 0, which stands for a press whose place in the order is not

@@ -144,6 +144,7 @@ void X11InputReader::selectRecorded(bool watching)
     m_grabs.reset();
     m_ownKeyboardGrab = false;
     m_mapped.clear();
+    m_popupsChangedAt = 0;
     listenForTopLevelsShown(true);
     if (m_record->start())
         return;
@@ -262,6 +263,10 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
     using Kind = x11::RecordedInput::Kind;
     switch (element.kind) {
     case Kind::buttonPress: {
+        // The wheel scrolls an open list under the pointer.
+        if (isWheel(element.detail)
+            && m_mapped.popupShowsAt(element.position.x(), element.position.y()))
+            m_popupsChangedAt = SteadyClock::nowNs();
         if (!m_mouse)
             return;
         const std::optional<MouseDown::Button> button = buttonFor(element.detail);
@@ -277,6 +282,9 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         m_mapped.mapped(element.window, popupPlace(element));
         return;
     case Kind::keyPress:
+        // Keys move the choice in an open list, and scroll it.
+        if (m_mapped.anyPopupShows())
+            m_popupsChangedAt = SteadyClock::nowNs();
         keyPressed(xcb_keycode_t(element.detail), element.state);
         return;
     default:
@@ -327,12 +335,22 @@ void X11InputReader::handleEvent(const xcb_generic_event_t *event)
     }
 }
 
-std::optional<MouseDown::Button> X11InputReader::buttonFor(quint32 physicalButton) const
+quint32 X11InputReader::logicalButton(quint32 physicalButton) const
 {
     if (physicalButton == 0)
-        return std::nullopt;
-    const quint32 logical =
-        physicalButton <= m_buttonMap.size() ? m_buttonMap[physicalButton - 1] : physicalButton;
+        return 0;
+    return physicalButton <= m_buttonMap.size() ? m_buttonMap[physicalButton - 1] : physicalButton;
+}
+
+bool X11InputReader::isWheel(quint32 physicalButton) const
+{
+    const quint32 logical = logicalButton(physicalButton);
+    return logical >= 4 && logical <= 7;
+}
+
+std::optional<MouseDown::Button> X11InputReader::buttonFor(quint32 physicalButton) const
+{
+    const quint32 logical = logicalButton(physicalButton);
     if (logical == 1)
         return MouseDown::Button::Left;
     if (logical == 3)
@@ -367,6 +385,7 @@ void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint
     down.inOwnWindow = inOwnWindow;
     down.mark = mark;
     down.arrivedAt = SteadyClock::nowNs();
+    down.popupsChangedAt = m_popupsChangedAt;
     if (onMouse)
         onMouse(down, m_generation);
 }

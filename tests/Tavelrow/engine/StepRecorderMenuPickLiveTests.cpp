@@ -177,5 +177,71 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Blue", "Choose “Blue” from the menu in %1"}}}),
     [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
 
+// A long list scrolled with the wheel after it was read, then an entry
+// tapped and read only once the list has gone: what was read before the
+// wheel turned shows other entries at the point, so it names nothing.
+class StepRecorderScrolledList : public StepRecorderLive {
+protected:
+    bool managed() const override { return true; }
+    Toolkit toolkit() const override { return Toolkit::gtk; }
+};
+
+TEST_F(StepRecorderScrolledList, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
+{
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    size_t total = 0;
+    clickAndWait(target->widget("tab.Advanced").center(), ++total);
+    ASSERT_TRUE(waitUntil([&] {
+        target->send("geometry");
+        return target->waitEvent("geometry") && !target->widget("long").isEmpty();
+    }));
+    clickAndWait(target->widget("long").center(), ++total);
+    const std::optional<QJsonObject> list = target->waitEvent("list");
+    ASSERT_TRUE(list.has_value());
+    const QPoint p = TargetProcess::menuItem(*list, "Entry 05").center();
+    ASSERT_FALSE(p.isNull());
+    keys.moveTo(p);
+    QTest::qWait(300);
+    for (int notch = 0; notch < 8; ++notch) {
+        keys.buttonDown(5);
+        keys.buttonUp(5);
+        QTest::qWait(40);
+    }
+    // The time a person takes to aim again.
+    QTest::qWait(300);
+
+    std::thread hand([] {
+        SyntheticInput own;
+        own.buttonDown(1);
+        QThread::msleep(5);
+        own.buttonUp(1);
+    });
+    const QDeadlineTimer patience(patienceMs);
+    QThread::msleep(20);
+    while (!patience.hasExpired()) {
+        const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+        if (w && w->layer == WindowLayer::normal)
+            break;
+        QThread::msleep(5);
+    }
+    hand.join();
+    ASSERT_TRUE(waitForDeliveries(++total));
+    const std::optional<QJsonObject> chose = target->waitEvent("chose");
+    ASSERT_TRUE(chose.has_value());
+    const QString pressed = chose->value("text").toString();
+    // The wheel moved the list: the entry pressed is not the one read there.
+    EXPECT_NE(pressed, "Entry 05");
+
+    ASSERT_TRUE(delivered.back().step.has_value());
+    const Step &step = *delivered.back().step;
+    const QStringList honest = {
+        QStringLiteral("Choose “%1” from the menu in %2").arg(pressed, step.appName),
+        QStringLiteral("Click at the circled spot in %1").arg(step.appName)};
+    EXPECT_TRUE(honest.contains(step.caption))
+        << step.caption.toStdString() << " for " << pressed.toStdString();
+    std::printf("scrolled list: pressed %s, caption \"%s\"\n", qPrintable(pressed),
+                qPrintable(step.caption));
+}
+
 } // namespace
 } // namespace tavelrow::live

@@ -360,12 +360,14 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
         capture.requests.clear();
         elements.readInWindows.clear();
         elements.gonePopupsAsked.clear();
+        elements.popupChangesTold.clear();
         menu.pid = c.menuPid;
         input.gonePopup = menu;
         elements.inGonePopup = [&](double, double) {
             return c.kept ? std::optional<ElementHit>(keptEntry) : std::nullopt;
         };
-        input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, 5'000'000'000});
+        input.press(MouseDown{
+            MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, 5'000'000'000, 4'900'000'000});
         if (!c.caption) {
             ASSERT_TRUE(settle());
             EXPECT_TRUE(delivered.empty());
@@ -376,6 +378,9 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
         EXPECT_TRUE(elements.readInWindows.empty());
         ASSERT_EQ(elements.gonePopupsAsked.size(), 1u);
         EXPECT_EQ(elements.gonePopupsAsked[0].id, menu.id);
+        // A list scrolled after it was read shows other entries: the reader
+        // is told when the popups last changed.
+        EXPECT_EQ(elements.popupChangesTold, std::vector<qint64>{4'900'000'000});
         // The picture is of the window the menu came over.
         ASSERT_EQ(capture.requests.size(), 1);
         EXPECT_EQ(capture.requests[0].window->id, windows.windows[1].id);

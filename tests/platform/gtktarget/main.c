@@ -9,8 +9,9 @@
  * with every rectangle in screen coordinates. Each menu that opens (the
  * Options button's popover included) prints
  *   {"event":"menu","title":"File","rect":[...],"items":{"New":[...],...}}
- * Each combo box's list prints the same as event "list", titled "combo" or
- * "size". A popover
+ * Each combo box's list prints the same as event "list", titled "combo",
+ * "size" or "long" (80 entries "Entry 00"...); an entry chosen from one
+ * prints {"event":"chose","widget":"long","text":"Entry 18"}. A popover
  * prints {"event":"closed","title":"Files"} (its title) when it closes.
  * Clicking the button prints {"event":"clicked","widget":"button"}; the
  * check button prints {"event":"toggled","widget":"checkbox","checked":bool};
@@ -541,6 +542,19 @@ static GtkWidget *buildNotesPage(void)
     return scroll;
 }
 
+/* Prints the entry chosen from a combo box's list. */
+static void onComboChanged(GtkComboBox *combo, gpointer name)
+{
+    GString *line = g_string_new("{\"event\":\"chose\",\"widget\":");
+    appendString(line, name);
+    g_string_append(line, ",\"text\":");
+    char *text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
+    appendString(line, text ? text : "");
+    g_free(text);
+    g_string_append_c(line, '}');
+    printLine(line);
+}
+
 static GtkWidget *buildAdvancedPage(void)
 {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -552,8 +566,19 @@ static GtkWidget *buildAdvancedPage(void)
     gtk_combo_box_set_active(GTK_COMBO_BOX(size), 0);
     gtk_box_pack_start(GTK_BOX(box), natural(wrap), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), natural(size), FALSE, FALSE, 0);
+    /* A list longer than the screen, scrolled with the wheel. */
+    GtkWidget *longList = gtk_combo_box_text_new();
+    for (int i = 0; i < 80; ++i) {
+        char text[16];
+        g_snprintf(text, sizeof text, "Entry %02d", i);
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(longList), text);
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(longList), 0);
+    g_signal_connect(longList, "changed", G_CALLBACK(onComboChanged), "long");
+    gtk_box_pack_start(GTK_BOX(box), natural(longList), FALSE, FALSE, 0);
     addNamed("wrap", wrap);
     addNamed("size", size);
+    addNamed("long", longList);
     addNamed("advancedPage", box);
     return box;
 }
@@ -711,7 +736,7 @@ int main(int argc, char **argv)
     GIOChannel *input = g_io_channel_unix_new(STDIN_FILENO);
     g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readCommands, NULL);
 
-    for (const char *const *c = (const char *const[]){"combo", "size", NULL}; *c; ++c)
+    for (const char *const *c = (const char *const[]){"combo", "size", "long", NULL}; *c; ++c)
         g_signal_connect(findNamed(*c), "notify::popup-shown", G_CALLBACK(onComboPopup),
                          (gpointer)*c);
 
