@@ -32,6 +32,12 @@ struct MouseDown {
     // showed), in SteadyClock::nowNs time; 0 for never. What was read of a
     // popup before then no longer tells what it shows: a list scrolls.
     qint64 popupsChangedAt = 0;
+    // The top-level window (X window id) under the press when it was taken
+    // in, and the process of that window's application; 0 when not known.
+    // A window that goes on the release, such as a dialog closed by its own
+    // button, may be gone by the time the press is read.
+    quint32 topLevelAtPress = 0;
+    qint32 pidAtPress = 0;
 
     friend bool operator==(const MouseDown &, const MouseDown &) = default;
 };
@@ -72,6 +78,15 @@ public:
     {
         (void)mark;
         return {};
+    }
+    // Whether the window (X window id) was taken off the screen after the
+    // press with this mark and has not come back. False for mark 0 and
+    // where that cannot be told.
+    virtual bool windowGoneSince(quint32 window, quint64 mark)
+    {
+        (void)window;
+        (void)mark;
+        return false;
     }
     // The menu, list or other popup that lay under the point at the press
     // with this mark and was taken off the screen after it (a tap closes a

@@ -201,11 +201,22 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     else if (window)
         element = m_services.elements.elementInWindow(*window, x, y, down.arrivedAt);
 
+    // The window the press went to may have gone on the release too (a
+    // dialog closed by its own button) before the press was read: what
+    // shows at the point now lay beneath it, and was not pressed.
+    const bool pressedWindowWent = !gonePopup && down.topLevelAtPress != 0
+        && (!window || window->id != down.topLevelAtPress)
+        && m_services.input.windowGoneSince(down.topLevelAtPress, down.mark);
+    if (pressedWindowWent)
+        element.reset();
+
     std::optional<qint32> pid;
     if (element)
         pid = element->pid;
     else if (gonePopup && gonePopup->pid > 0)
         pid = gonePopup->pid;
+    else if (pressedWindowWent)
+        pid = down.pidAtPress > 0 ? std::optional<qint32>(down.pidAtPress) : std::nullopt;
     else if (window)
         pid = window->pid;
     if (pid && *pid == m_services.ownPid)
@@ -215,14 +226,15 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
 
     Click click;
     click.kind = kind;
-    click.appName = app ? app->name : window && window->owner ? *window->owner : QString();
+    const std::optional<WindowHit> shown = pressedWindowWent ? std::nullopt : window;
+    click.appName = app ? app->name : shown && shown->owner ? *shown->owner : QString();
     click.element = element ? std::optional<ElementInfo>(element->info) : std::nullopt;
     click.caption = Captions::caption(kind, click.element, click.appName);
     click.bundleID = app ? app->identifier : std::nullopt;
     if (element && element->info.windowTitle)
         click.windowTitle = element->info.windowTitle;
-    else if (window)
-        click.windowTitle = window->title;
+    else if (shown)
+        click.windowTitle = shown->title;
     click.date = time;
     // Taken at the click, not when the job before this one is done.
     click.picture = picture;

@@ -20,6 +20,8 @@ public:
     std::vector<quint64> marksAsked;
     // What popupGoneSince answers for any mark but 0 at a point inside it.
     std::optional<WindowHit> gonePopup;
+    // The windows windowGoneSince says went after any mark but 0.
+    QList<quint32> goneWindows;
 
     bool watchMouse(MouseHandler handler) override
     {
@@ -71,6 +73,11 @@ public:
             return {};
         const size_t call = std::min(marksAsked.size(), mappedSinceMark.size());
         return mappedSinceMark[call - 1];
+    }
+
+    bool windowGoneSince(quint32 window, quint64 mark) override
+    {
+        return mark != 0 && goneWindows.contains(window);
     }
 
     std::optional<WindowHit> popupGoneSince(quint64 mark, double x, double y) override

@@ -7,6 +7,7 @@ namespace tavelrow::x11 {
 void MappedWindowLog::mapped(quint32 window, std::optional<PopupPlace> popup)
 {
     m_entries.emplace_back(++m_count, window);
+    m_gone.remove(window);
     if (m_entries.size() > kept)
         m_entries.pop_front();
     // The same mapping is told once to every client that listens: a popup
@@ -32,6 +33,14 @@ void MappedWindowLog::mapped(quint32 window, std::optional<PopupPlace> popup)
 void MappedWindowLog::gone(quint32 window)
 {
     ++m_count;
+    if (!m_gone.contains(window)) {
+        if (m_gone.size() >= keptGone) {
+            // Those that went longest ago make room.
+            const quint64 keepFrom = m_count - quint64(keptGone) / 2;
+            m_gone.removeIf([&](const auto &item) { return item.value() < keepFrom; });
+        }
+        m_gone.insert(window, m_count);
+    }
     const auto it = m_popups.find(window);
     // Only the first word counts: a window taken off twice went at the first.
     if (it != m_popups.end() && !it->goneAt)
@@ -42,6 +51,12 @@ bool MappedWindowLog::showsPopup(quint32 window) const
 {
     const auto it = m_popups.constFind(window);
     return it != m_popups.cend() && !it->goneAt;
+}
+
+bool MappedWindowLog::goneSince(quint32 window, quint64 mark) const
+{
+    const auto it = m_gone.constFind(window);
+    return mark != 0 && it != m_gone.cend() && *it >= mark;
 }
 
 bool MappedWindowLog::anyPopupShows() const
@@ -91,6 +106,7 @@ void MappedWindowLog::clear()
 {
     m_entries.clear();
     m_popups.clear();
+    m_gone.clear();
 }
 
 } // namespace tavelrow::x11

@@ -46,6 +46,9 @@ public:
     void gone(quint32 window);
     // Whether `window` is a popup on the screen by what was noted.
     bool showsPopup(quint32 window) const;
+    // Whether `window` went after the press with `mark` and was not mapped
+    // again since. False for mark 0.
+    bool goneSince(quint32 window, quint64 mark) const;
     // Whether any popup is on the screen, and whether one lies at the point.
     bool anyPopupShows() const;
     bool popupShowsAt(double x, double y) const;
@@ -73,6 +76,9 @@ private:
     quint64 m_count = 0;
     std::deque<std::pair<quint64, quint32>> m_entries; // order, window
     QHash<quint32, Popup> m_popups;
+    // The latest windows taken off the screen, with when, until mapped again.
+    QHash<quint32, quint64> m_gone;
+    static constexpr qsizetype keptGone = 1024;
 };
 
 } // namespace tavelrow::x11

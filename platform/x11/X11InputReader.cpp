@@ -205,6 +205,14 @@ std::optional<WindowHit> X11InputReader::popupGoneAt(quint64 mark, double x, dou
     return hit;
 }
 
+bool X11InputReader::windowGoneSince(quint32 window, quint64 mark)
+{
+    if (!m_record || mark == 0)
+        return false;
+    readRecordedUpToNow();
+    return m_mapped.goneSince(window, mark);
+}
+
 // Where a popup on the root lies, and whose it is, asked when its mapping
 // is read: menus and lists go on a release, and a press read later must
 // still know what it landed on. Nothing for ordinary windows, for windows
@@ -273,9 +281,11 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         // A popup of ours (an open menu) grabs the keyboard and the pointer
         // alike: a press outside it only closes it, and the program under
         // the pointer gets nothing.
-        if (button)
+        if (button) {
+            const PathAt path = windowPathAt(element.position);
             reportButton(*button, element.time, element.position, element.state,
-                         m_ownKeyboardGrab || windowPathAtIsOwn(element.position), m_mapped.mark());
+                         m_ownKeyboardGrab || path.own, m_mapped.mark(), path);
+        }
         return;
     }
     case Kind::windowMapped:
@@ -371,11 +381,12 @@ void X11InputReader::rawButtonPressed(quint32 physicalButton, quint32 time)
     if (!pointer)
         return;
     reportButton(*button, time, QPoint(pointer->root_x, pointer->root_y), m_modifierState,
-                 pointerPathIsOwn(pointer->child), 0);
+                 pointerPathIsOwn(pointer->child), 0, {});
 }
 
 void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint position,
-                                  quint16 modifierMask, bool inOwnWindow, quint64 mark)
+                                  quint16 modifierMask, bool inOwnWindow, quint64 mark,
+                                  const PathAt &path)
 {
     MouseDown down;
     down.button = button;
@@ -386,6 +397,8 @@ void X11InputReader::reportButton(MouseDown::Button button, quint32 time, QPoint
     down.mark = mark;
     down.arrivedAt = SteadyClock::nowNs();
     down.popupsChangedAt = m_popupsChangedAt;
+    down.topLevelAtPress = path.topLevel;
+    down.pidAtPress = path.pid;
     if (onMouse)
         onMouse(down, m_generation);
 }
@@ -427,11 +440,13 @@ bool X11InputReader::pointerPathIsOwn(xcb_window_t under)
 
 // The same for a recorded press, which tells where it happened but not the
 // window: the windows at that place, from the top-level window down.
-bool X11InputReader::windowPathAtIsOwn(QPoint position)
+X11InputReader::PathAt X11InputReader::windowPathAt(QPoint position)
 {
+    PathAt path;
     xcb_connection_t *c = m_connection->get();
     const xcb_window_t root = m_connection->root();
     xcb_window_t parent = root;
+    const qint32 self = qint32(getpid());
     for (int depth = 0; depth < 8; ++depth) {
         auto at = reply(xcb_translate_coordinates_reply(
             c,
@@ -439,12 +454,22 @@ bool X11InputReader::windowPathAtIsOwn(QPoint position)
                                       int16_t(position.y())),
             nullptr));
         if (!at || at->child == XCB_WINDOW_NONE)
-            return false;
-        if (ownedByThisProcess(at->child))
-            return true;
+            return path;
+        if (depth == 0)
+            path.topLevel = at->child;
+        // The window manager's frame is its own; the windows inside it are
+        // the application's, the deepest most surely.
+        if (const std::optional<qint32> pid =
+                m_haveRes ? m_connection->clientPid(at->child) : std::nullopt) {
+            path.pid = *pid;
+            if (*pid == self) {
+                path.own = true;
+                return path;
+            }
+        }
         parent = at->child;
     }
-    return false;
+    return path;
 }
 
 bool X11InputReader::ownedByThisProcess(xcb_window_t window)

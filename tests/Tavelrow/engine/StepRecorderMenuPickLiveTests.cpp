@@ -177,16 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Blue", "Choose “Blue” from the menu in %1"}}}),
     [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
 
-// A long list scrolled with the wheel after it was read, then an entry
-// tapped and read only once the list has gone: what was read before the
-// wheel turned shows other entries at the point, so it names nothing.
-class StepRecorderScrolledList : public StepRecorderLive {
+// Taps read only once what they pressed has gone.
+class StepRecorderGtkTaps : public StepRecorderLive {
 protected:
     bool managed() const override { return true; }
     Toolkit toolkit() const override { return Toolkit::gtk; }
 };
 
-TEST_F(StepRecorderScrolledList, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
+// A long list scrolled with the wheel after it was read, then an entry
+// tapped: what was read before the wheel turned shows other entries at the
+// point, so it names nothing.
+TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
 {
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
     size_t total = 0;
@@ -241,6 +242,45 @@ TEST_F(StepRecorderScrolledList, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPre
         << step.caption.toStdString() << " for " << pressed.toStdString();
     std::printf("scrolled list: pressed %s, caption \"%s\"\n", qPrintable(pressed),
                 qPrintable(step.caption));
+}
+
+// A dialog's button closes the dialog on the release: the control beneath
+// it, read once it has gone, was not pressed.
+TEST_F(StepRecorderGtkTaps, ATapOnAButtonThatClosesItsDialogNeverNamesTheControlBeneath)
+{
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    // Right over the window's Save button.
+    target->send("dialog button");
+    const std::optional<QJsonObject> dialog = target->waitEvent("dialog");
+    ASSERT_TRUE(dialog.has_value());
+    const QPoint p = TargetProcess::menuItem(*dialog, "Close").center();
+    ASSERT_FALSE(p.isNull());
+    keys.moveTo(p);
+    QTest::qWait(300);
+
+    std::thread hand([] {
+        SyntheticInput own;
+        own.buttonDown(1);
+        QThread::msleep(5);
+        own.buttonUp(1);
+    });
+    const QDeadlineTimer patience(patienceMs);
+    QThread::msleep(20);
+    while (!patience.hasExpired()) {
+        const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+        if (w && w->title != QStringLiteral("Confirm"))
+            break;
+        QThread::msleep(5);
+    }
+    hand.join();
+    ASSERT_TRUE(waitForDeliveries(1));
+    ASSERT_TRUE(target->waitEvent("dialogClosed").has_value());
+
+    ASSERT_TRUE(delivered.back().step.has_value());
+    const Step &step = *delivered.back().step;
+    EXPECT_EQ(step.caption, QStringLiteral("Click at the circled spot in %1").arg(step.appName));
+    std::printf("dialog closed by a tap: caption \"%s\"\n", qPrintable(step.caption));
+    EXPECT_FALSE(step.appName.isEmpty());
 }
 
 } // namespace

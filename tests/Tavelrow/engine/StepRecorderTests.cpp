@@ -394,6 +394,52 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
               Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
 }
 
+// A dialog's own button closes it on the release; a press read after that
+// finds the window beneath at the point, whose control was not pressed.
+TEST_F(StepRecorderTest, APressOnAWindowThatWentNamesNothingBeneathIt)
+{
+    constexpr quint32 dialog = 0x400500;
+    const WindowHit editor = windows.windows[1];
+    struct Case {
+        const char *name;
+        quint32 topLevel;
+        qint32 pid;
+        QList<quint32> gone;
+        QString caption;
+    };
+    const QString save = Captions::caption(StepKind::click, button("Save").info, "Text Editor");
+    const Case cases[] = {
+        {"the dialog went",
+         dialog,
+         browserPid,
+         {dialog},
+         Captions::caption(StepKind::click, std::nullopt, "Browser")},
+        {"the dialog went, its process not known",
+         dialog,
+         0,
+         {dialog},
+         Captions::caption(StepKind::click, std::nullopt, "")},
+        {"the dialog is still there", dialog, browserPid, {}, save},
+        {"the window read is the one pressed", editor.id, editorPid, {editor.id}, save},
+        {"the window pressed not known", 0, 0, {dialog}, save},
+    };
+    ASSERT_TRUE(recorder.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        input.goneWindows = c.gone;
+        MouseDown down{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, 5'000'000'000};
+        down.topLevelAtPress = c.topLevel;
+        down.pidAtPress = c.pid;
+        input.press(down);
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(delivered[0].step->caption, c.caption);
+        if (c.caption != save) {
+            EXPECT_FALSE(delivered[0].step->windowTitle.has_value());
+        }
+    }
+}
+
 TEST_F(StepRecorderTest, ButtonModifiersAndCountDecideTheKind)
 {
     using B = MouseDown::Button;

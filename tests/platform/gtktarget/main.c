@@ -20,6 +20,9 @@
  * Commands, one per line on stdin:
  *   geometry        print the "shown" line again, as event "geometry"
  *   focus NAME      give the keyboard focus to a widget named as in "widgets"
+ *   dialog [NAME]   open a small dialog over the window (its button over the
+ *                   widget NAME) whose Close button closes it (events
+ *                   "dialog" and "dialogClosed")
  *   quit            exit (so does the end of stdin)
  */
 #include <gtk/gtk.h>
@@ -665,6 +668,62 @@ static gboolean firstDraw(GtkWidget *widget, cairo_t *cr, gpointer unused)
     return FALSE;
 }
 
+/* A small dialog over the window, closed by its own button: printed as
+ * event "dialog" titled "Confirm", its button as item "Close", once it is
+ * placed; "dialogClosed" when the button closed it. */
+static gboolean printDialog(gpointer data)
+{
+    GtkWidget *dialog = data;
+    GtkWidget *close = g_object_get_data(G_OBJECT(dialog), "close");
+    if (!gtk_widget_get_visible(dialog))
+        return G_SOURCE_REMOVE;
+    GdkWindow *topWindow = gtk_widget_get_window(dialog);
+    GdkRectangle r;
+    if (!topWindow || !screenRect(close, &r))
+        return G_SOURCE_CONTINUE;
+    GString *line = popupLine("dialog", "Confirm", topWindow);
+    appendString(line, "Close");
+    g_string_append_c(line, ':');
+    appendRect(line, r.x, r.y, r.width, r.height);
+    g_string_append(line, "}}");
+    printLine(line);
+    return G_SOURCE_REMOVE;
+}
+
+static void onDialogClose(GtkButton *button, gpointer dialog)
+{
+    (void)button;
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    printLine(g_string_new("{\"event\":\"dialogClosed\"}"));
+}
+
+static void openDialog(const char *over)
+{
+    GtkWidget *dialog = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(dialog), "Confirm");
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(window));
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 240, 120);
+    GdkRectangle r;
+    GtkWidget *below = over ? findNamed(over) : NULL;
+    if (below && screenRect(below, &r)) {
+        /* Its button right over that widget's middle. */
+        gtk_window_set_gravity(GTK_WINDOW(dialog), GDK_GRAVITY_STATIC);
+        gtk_window_move(GTK_WINDOW(dialog), r.x + r.width / 2 - 120, r.y + r.height / 2 - 60);
+    } else {
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    }
+    GtkWidget *close = gtk_button_new_with_label("Close");
+    gtk_widget_set_halign(close, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(close, GTK_ALIGN_CENTER);
+    gtk_container_add(GTK_CONTAINER(dialog), close);
+    g_object_set_data(G_OBJECT(dialog), "close", close);
+    g_signal_connect(close, "clicked", G_CALLBACK(onDialogClose), dialog);
+    gtk_widget_show_all(dialog);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, 50, printDialog, g_object_ref(dialog), g_object_unref);
+}
+
 static void runCommand(const char *text)
 {
     gchar **words = g_strsplit(g_strstrip(g_strdup(text)), " ", 0);
@@ -678,6 +737,8 @@ static void runCommand(const char *text)
         appendString(line, words[1]);
         g_string_append_c(line, '}');
         printLine(line);
+    } else if (strcmp(command, "dialog") == 0) {
+        openDialog(words[1]);
     } else if (strcmp(command, "quit") == 0) {
         gtk_main_quit();
     }
