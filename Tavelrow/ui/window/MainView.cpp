@@ -108,7 +108,8 @@ void MainView::retire(QWidget *page)
 {
     // A step drag runs an event loop inside the list's own code, and a
     // command may come meanwhile: the list goes once that code is over.
-    if (auto *editor = qobject_cast<EditorView *>(page); editor && editor->stepList()->isDragging()) {
+    if (auto *editor = qobject_cast<EditorView *>(page);
+        editor && editor->stepList()->isDragging()) {
         connect(editor->stepList(), &StepList::dragEnded, editor, &QObject::deleteLater);
         return;
     }
@@ -123,6 +124,13 @@ QWidget *MainView::pageFocusTarget() const
         return m_page;
     // Nothing to focus on the page: the recording's row is the nearest.
     return m_sidebar->list();
+}
+
+int MainView::pageHiddenHeight() const
+{
+    if (const auto *scroller = qobject_cast<const PageScroller *>(m_page))
+        return scroller->hiddenHeight();
+    return 0;
 }
 
 void MainView::focusPage()
