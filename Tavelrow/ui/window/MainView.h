@@ -85,6 +85,8 @@ private:
     NoticeBar *m_noticeBar;
     std::optional<Recording> m_confirmDelete;
     QPointer<QMessageBox> m_deleteDialog;
+    // Set while the pane changes because the user chose a sidebar row.
+    bool m_choosingInSidebar = false;
 };
 
 } // namespace tavelrow
