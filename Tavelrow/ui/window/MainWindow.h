@@ -32,13 +32,14 @@ public:
     // Gives the window, not shown yet, its first size on a screen with that
     // free area and centres it there.
     void takeFirstSize(const QRect &availableScreen);
-    // The size that shows the whole page at the window's present width.
-    QSize sizeShowingWholePage();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The size that shows the whole page at the window's present width.
+    QSize sizeShowingWholePage();
+
     AppModel &m_model;
     AppActions &m_actions;
 };
