@@ -5,12 +5,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 
 namespace tavelrow {
 
 MainWindowOpener::MainWindowOpener(Factory factory, QObject *parent)
-    : QObject(parent), m_factory(std::move(factory))
+    : QObject(parent)
+    , m_factory(std::move(factory))
 {
 }
 
@@ -26,11 +26,7 @@ void MainWindowOpener::open()
         if (!m_window)
             return;
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
-        const QSize size = MainWindow::firstSize(available);
-        m_window->resize(size);
-        if (available.isValid())
-            m_window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+        m_window->takeFirstSize(screen ? screen->availableGeometry() : QRect());
     }
     if (m_window->isMinimized())
         m_window->showNormal();

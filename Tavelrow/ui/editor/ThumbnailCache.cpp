@@ -1,6 +1,7 @@
 #include "Tavelrow/ui/editor/ThumbnailCache.h"
 
 #include "TavelrowKit/Step.h"
+#include "TavelrowKit/StepRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,25 @@ void ThumbnailCache::store(const QString &name, const QImage &small)
 }
 
 std::optional<QImage> ThumbnailCache::thumbnail(const Step &step)
+{
+    const std::optional<QImage> small = plainThumbnail(step);
+    if (!small || step.redactions.isEmpty())
+        return small;
+    return boxed(*small, step.redactions);
+}
+
+std::optional<QImage> ThumbnailCache::boxed(const QImage &small, const QList<Redaction> &boxes)
+{
+    // The boxes are painted the way an exported picture gets them, in the
+    // thumbnail's own pixels; a thumbnail they cannot be painted on is not
+    // shown at all.
+    std::optional<QImage> painted = StepRenderer::render(small, std::nullopt, boxes);
+    if (painted)
+        painted->setDevicePixelRatio(small.devicePixelRatio());
+    return painted;
+}
+
+std::optional<QImage> ThumbnailCache::plainThumbnail(const Step &step)
 {
     if (!step.image)
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QSize>
@@ -17,12 +18,15 @@
 
 namespace tavelrow {
 
+struct Redaction;
 struct Step;
 
 // Scaled-down step pictures for the step list. Only these small copies are
 // kept, bounded by their total size in bytes; the full picture is read
 // (through `load`) only when a step's thumbnail is not here yet, and dropped
-// as soon as it is scaled.
+// as soon as it is scaled. The copies kept have no boxes: a step's boxes
+// are painted over its thumbnail each time it is asked for, so a changed
+// box shows at once without reading the picture again.
 class ThumbnailCache {
 public:
     // The full picture of a step, or nothing when it has none.
@@ -47,9 +51,10 @@ public:
     using Ready = std::function<void(const QString &name, bool made)>;
     void makeLargeApart(SlowReader slow, Ready ready, QObject *context);
 
-    // The step's thumbnail, made on first use; nothing when the step has no
-    // picture, it cannot be read (asked again next time) or it is being
-    // made apart.
+    // The step's thumbnail with the step's boxes painted over it, made on
+    // first use; nothing when the step has no picture, it cannot be read
+    // (asked again next time), it is being made apart, or its boxes cannot
+    // be painted.
     std::optional<QImage> thumbnail(const Step &step);
     // Whether the step's thumbnail is being made apart.
     bool isPending(const Step &step) const;
@@ -76,6 +81,9 @@ public:
     static QSize fitted(QSize size, QSize bound);
 
 private:
+    // The thumbnail as kept, without the step's boxes.
+    std::optional<QImage> plainThumbnail(const Step &step);
+    static std::optional<QImage> boxed(const QImage &small, const QList<Redaction> &boxes);
     static QString key(const Step &step);
     // The picture scaled to a thumbnail; null when it cannot be.
     static QImage scaledDown(const QImage &full, QSize maxSize, qreal pixelRatio);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavelrow {
 
 PageScroller::PageScroller(QWidget *page, const QString &name, QWidget *parent)
@@ -42,6 +44,17 @@ PageScroller::PageScroller(QWidget *page, const QString &name, QWidget *parent)
     // The page draws on the window's background, like the rest of the column.
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+}
+
+int PageScroller::hiddenHeight() const
+{
+    // Measured as if no scroll bar took width from the page: once the view
+    // is tall enough there is none.
+    const QWidget *content = widget();
+    const QSize view = maximumViewportSize();
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(view.width())
+                                                    : content->sizeHint().height();
+    return std::max(0, needed - view.height());
 }
 
 // Paints the viewport, under the page: the ring shows in the margins.

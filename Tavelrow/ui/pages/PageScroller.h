@@ -26,6 +26,10 @@ public:
 
     QWidget *page() const { return m_page; }
 
+    // How much taller the view would have to be to show the whole page at
+    // its present width; 0 when the page shows whole.
+    int hiddenHeight() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -77,8 +77,7 @@ void ShortcutRecorder::start()
     if (m_waiting)
         return;
     m_waiting = true;
-    m_hint->clear();
-    m_hint->hide();
+    hideHint();
     // The old shortcut would otherwise be grabbed by the X server before
     // the program ever saw it.
     if (HotkeyPort *hotkey = m_model.ports().hotkey)
@@ -93,8 +92,17 @@ void ShortcutRecorder::stop()
     if (!m_waiting)
         return;
     m_waiting = false;
+    // The hint explains a key this wait refused; once the wait is over it
+    // would only stand beside a shortcut it says nothing about.
+    hideHint();
     m_model.registerShortcut();
     refresh();
+}
+
+void ShortcutRecorder::hideHint()
+{
+    m_hint->clear();
+    m_hint->hide();
 }
 
 void ShortcutRecorder::handleKey(const ShortcutKeys::Judgement &judgement)

@@ -17,6 +17,8 @@ class AppModel;
 // away and an application-wide filter takes every key press, so menus and
 // the program's own shortcuts see none; afterwards the model registers the
 // configured shortcut again, also when the control goes away while waiting.
+// A refused key shows a hint beside the button for as long as that wait
+// lasts.
 class ShortcutRecorder : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ protected:
 
 private:
     void setShortcut(const Shortcut &shortcut);
+    void hideHint();
     void refresh();
 
     AppModel &m_model;

@@ -13,6 +13,7 @@
 
 #include <QListView>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -45,7 +46,10 @@ MainView::MainView(AppModel &model, QWidget *parent)
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({initialSidebarWidth, 1000});
 
-    connect(m_sidebar, &Sidebar::paneSelected, this, &MainView::selectPane);
+    connect(m_sidebar, &Sidebar::paneSelected, this, [this](const std::optional<Pane> &pane) {
+        QScopedValueRollback choosing(m_choosingInSidebar, true);
+        selectPane(pane);
+    });
     connect(m_sidebar, &Sidebar::deleteRequested, this, &MainView::confirmDeletion);
     connect(&m_model, &AppModel::paneChanged, this, &MainView::refreshPage);
     connect(&m_model, &AppModel::recordingsChanged, this, &MainView::refreshPage);
@@ -91,11 +95,17 @@ void MainView::refreshPage()
     QWidget *old = m_page;
     m_page = makePage(shown);
     m_detailLayout->insertWidget(0, m_page, 1);
-    // A page the user chose in the sidebar leaves the focus there; any other
-    // new page (a command, a menu, the program) takes it, before the old
-    // page goes, so the focus never passes through the record button.
+    // A page the user chose in the sidebar leaves the focus there, and so
+    // does one the record button brought. Any other new page (a command, a
+    // menu, the program, a recording started from the shortcut or the tray)
+    // takes it, also from the sidebar's list: after such a recording stops,
+    // the keys act on its steps. The page takes it before the old page goes,
+    // so the focus never passes through the record button.
     QWidget *focus = window()->focusWidget();
-    if (!focus || !m_sidebar->isAncestorOf(focus))
+    const QWidget *list = m_sidebar->list();
+    const bool onList = focus && (focus == list || list->isAncestorOf(focus));
+    const bool keep = focus && m_sidebar->isAncestorOf(focus) && (m_choosingInSidebar || !onList);
+    if (!keep)
         focusPage();
     if (old) {
         m_detailLayout->removeWidget(old);
@@ -108,7 +118,8 @@ void MainView::retire(QWidget *page)
 {
     // A step drag runs an event loop inside the list's own code, and a
     // command may come meanwhile: the list goes once that code is over.
-    if (auto *editor = qobject_cast<EditorView *>(page); editor && editor->stepList()->isDragging()) {
+    if (auto *editor = qobject_cast<EditorView *>(page);
+        editor && editor->stepList()->isDragging()) {
         connect(editor->stepList(), &StepList::dragEnded, editor, &QObject::deleteLater);
         return;
     }
@@ -123,6 +134,13 @@ QWidget *MainView::pageFocusTarget() const
         return m_page;
     // Nothing to focus on the page: the recording's row is the nearest.
     return m_sidebar->list();
+}
+
+int MainView::pageHiddenHeight() const
+{
+    if (const auto *scroller = qobject_cast<const PageScroller *>(m_page))
+        return scroller->hiddenHeight();
+    return 0;
 }
 
 void MainView::focusPage()

@@ -43,6 +43,10 @@ public:
     void focusPage();
     QWidget *pageFocusTarget() const;
 
+    // How much taller the detail column would have to be to show the whole
+    // Setup or How to Use page; 0 for other pages, which fit any height.
+    int pageHiddenHeight() const;
+
     // Asks whether to delete the recording; deletes it if the user agrees.
     void confirmDeletion(const Recording &recording);
     // The recording whose deletion awaits an answer, and the open question.
@@ -81,6 +85,8 @@ private:
     NoticeBar *m_noticeBar;
     std::optional<Recording> m_confirmDelete;
     QPointer<QMessageBox> m_deleteDialog;
+    // Set while the pane changes because the user chose a sidebar row.
+    bool m_choosingInSidebar = false;
 };
 
 } // namespace tavelrow

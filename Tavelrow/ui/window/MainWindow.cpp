@@ -8,6 +8,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QStyle>
 
 namespace tavelrow {
 
@@ -54,11 +58,41 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_actions.quit->trigger();
 }
 
-QSize MainWindow::firstSize(const QRect &availableScreen)
+QSize MainWindow::firstSize(const QSize &wanted, const QRect &availableScreen)
 {
     if (!availableScreen.isValid())
         return firstWindowSize;
-    return firstWindowSize.boundedTo(availableScreen.size()).expandedTo(minimumWindowSize);
+    return wanted.expandedTo(firstWindowSize)
+        .boundedTo(availableScreen.size())
+        .expandedTo(minimumWindowSize);
+}
+
+void MainWindow::takeFirstSize(const QRect &availableScreen)
+{
+    resize(firstSize(firstWindowSize, availableScreen));
+    const QSize size = firstSize(sizeShowingWholePage(), availableScreen);
+    resize(size);
+    if (availableScreen.isValid())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, availableScreen));
+}
+
+QSize MainWindow::sizeShowingWholePage()
+{
+    // A window not shown yet has its widgets laid out only when it shows:
+    // each gets the resize it would get then, outermost first, so that the
+    // page is measured in the place it will have.
+    if (QLayout *top = layout())
+        top->activate();
+    QList<QWidget *> widgets{this};
+    widgets.append(findChildren<QWidget *>());
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->isWindow() && widget != this)
+            continue;
+        QResizeEvent resized(widget->size(), widget->size());
+        QCoreApplication::sendEvent(widget, &resized);
+    }
+    const auto *view = static_cast<MainView *>(centralWidget());
+    return size() + QSize(0, view->pageHiddenHeight());
 }
 
 } // namespace tavelrow

@@ -23,14 +23,23 @@ public:
 
     AppActions &actions() const { return m_actions; }
 
-    // The first size, made smaller where the screen's free area is smaller
-    // (never below the minimum size).
-    static QSize firstSize(const QRect &availableScreen);
+    // The first size: `wanted`, the size that shows the page whole, where
+    // that is larger than the usual first size, which it is otherwise; made
+    // smaller where the screen's free area is smaller (never below the
+    // minimum size). An unknown screen gets the usual first size.
+    static QSize firstSize(const QSize &wanted, const QRect &availableScreen);
+
+    // Gives the window, not shown yet, its first size on a screen with that
+    // free area and centres it there.
+    void takeFirstSize(const QRect &availableScreen);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The size that shows the whole page at the window's present width.
+    QSize sizeShowingWholePage();
+
     AppModel &m_model;
     AppActions &m_actions;
 };

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -24,6 +25,18 @@ public:
     using QListView::QListView;
 
 protected:
+    // A recording's title takes one line or two depending on the width, but
+    // a list flowing top to bottom places its rows again only when its
+    // height changes: after a change of width alone (the sidebar dragged,
+    // or the scroll bar of the first placing gone) each row would be drawn
+    // at its new height where the old one had been placed.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListView::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
+
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
         const QModelIndex from = currentIndex();

@@ -3,6 +3,7 @@
 // signals.
 #include "AppModelFixture.h"
 
+#include "Tavelrow/engine/Pane.h"
 #include "Tavelrow/engine/WindowOpener.h"
 #include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/app/AppDelegate.h"
@@ -16,8 +17,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -214,20 +217,79 @@ TEST_F(ShellTest, ClosingTheWindowLetsGoOfDecodedPictures)
     freedMemory.onGiveBack = nullptr;
 }
 
-TEST(MainWindowSize, TheFirstSizeFitsTheScreenButNotBelowTheMinimum)
+// The first size: the usual one, taller (or wider) where the page needs it,
+// within the screen's free area but not below the minimum.
+TEST(MainWindowSize, TheFirstSizeShowsThePageWholeWhereTheScreenAllows)
 {
+    const QSize usual(1180, 780);
     const struct {
+        QSize wanted;
         QRect screen;
         QSize expected;
     } cases[] = {
-        {QRect(0, 0, 1920, 1080), QSize(1180, 780)},
-        {QRect(0, 32, 1280, 720), QSize(1180, 720)},
-        {QRect(0, 0, 1024, 700), QSize(1024, 700)},
-        {QRect(0, 0, 800, 600), QSize(960, 620)},
-        {QRect(), QSize(1180, 780)},
+        {usual, QRect(0, 0, 1920, 1080), QSize(1180, 780)},
+        {QSize(1180, 600), QRect(0, 0, 1920, 1080), QSize(1180, 780)},
+        {QSize(1180, 826), QRect(0, 0, 1920, 1200), QSize(1180, 826)},
+        {QSize(1180, 826), QRect(0, 32, 1920, 1168), QSize(1180, 826)},
+        {QSize(1180, 1400), QRect(0, 32, 1920, 1168), QSize(1180, 1168)},
+        {QSize(1300, 826), QRect(0, 0, 1280, 800), QSize(1280, 800)},
+        {usual, QRect(0, 32, 1280, 720), QSize(1180, 720)},
+        {usual, QRect(0, 0, 1024, 700), QSize(1024, 700)},
+        {QSize(1180, 826), QRect(0, 0, 800, 600), QSize(960, 620)},
+        {QSize(1180, 826), QRect(), QSize(1180, 780)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MainWindow::firstSize(c.screen), c.expected) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(MainWindow::firstSize(c.wanted, c.screen), c.expected)
+            << c.wanted.width() << "x" << c.wanted.height() << " on " << c.screen.width() << "x"
+            << c.screen.height();
+}
+
+// The first launch's window on a large screen shows the Setup page to its
+// end: the footer's button and its note are in view without scrolling. A
+// screen too small for that gets a window as tall as its free area. A page
+// that fits any height, a recording's editor, keeps the usual size.
+TEST_F(ShellTest, TheFirstWindowShowsTheWholeSetupPageWhereTheScreenAllows)
+{
+    const struct {
+        const char *name;
+        QRect screen;
+        bool wholePage;
+        QSize size;
+    } cases[] = {
+        {"1920 x 1200", QRect(0, 0, 1920, 1200), true, {}},
+        {"1280 x 720", QRect(0, 0, 1280, 720), false, QSize(1180, 720)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppActions actions(model());
+        MainWindow window(model(), actions);
+        window.takeFirstSize(c.screen);
+        if (c.size.isValid()) {
+            EXPECT_EQ(window.size(), c.size);
+        }
+        EXPECT_TRUE(c.screen.contains(window.geometry())) << "not on the screen";
+        window.show();
+        QApplication::processEvents();
+        auto *page = window.findChild<SetupPage *>();
+        ASSERT_NE(page, nullptr);
+        auto *scroller = window.findChild<QScrollArea *>();
+        ASSERT_NE(scroller, nullptr);
+        const auto inView = [&](QWidget *widget) {
+            return scroller->viewport()->rect().contains(
+                QRect(widget->mapTo(scroller->viewport(), QPoint(0, 0)), widget->size()));
+        };
+        EXPECT_EQ(inView(page), c.wholePage);
+        EXPECT_EQ(inView(page->footerButton()), c.wholePage);
+        EXPECT_EQ(inView(page->footerNote()), c.wholePage);
+    }
+
+    const Recording recording = makeRecording(2);
+    model().setRecordings({recording});
+    model().setPane(Pane::recording(recording.id));
+    AppActions actions(model());
+    MainWindow window(model(), actions);
+    window.takeFirstSize(QRect(0, 0, 1920, 1200));
+    EXPECT_EQ(window.size(), MainWindow::firstWindowSize);
 }
 
 TEST_F(ShellTest, TheQuitWorkRunsOnceInItsOrder)

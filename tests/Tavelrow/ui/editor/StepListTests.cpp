@@ -2,6 +2,7 @@
 
 #include "Tavelrow/ui/editor/StepList.h"
 #include "Tavelrow/ui/editor/StepListModel.h"
+#include "TavelrowKit/MarkStyle.h"
 
 #include <QDropEvent>
 #include <QMenu>
@@ -262,7 +263,8 @@ TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
     for (int i = 0; i < 30; ++i)
         fixtureSteps.append({QStringLiteral("Step %1").arg(i), StepKind::click, true});
     fixtureSteps.append({QStringLiteral("Typed"), StepKind::typing});
-    fixtureSteps.append({QStringLiteral("Lost picture"), StepKind::click, false, "Files", "A note"});
+    fixtureSteps.append(
+        {QStringLiteral("Lost picture"), StepKind::click, false, "Files", "A note"});
     const Recording recording = addRecording(fixtureSteps, QSize(400, 250));
     open(recording, QSize(310, 400));
 
@@ -295,6 +297,55 @@ TEST_F(StepListTest, RowsReadPicturesOnceAndKeepOnlyThumbnails)
     EXPECT_TRUE(m_steps->index(31).data(StepListModel::ThumbnailRole).isNull());
     EXPECT_EQ(m_steps->index(31).data(Qt::AccessibleTextRole).toString(),
               "Step 32: Lost picture, has a note");
+}
+
+// What a box hides stays hidden in the step's thumbnail too: as soon as the
+// box is drawn, after a restart, and the area shows again once the box is
+// removed. The picture is not read again for that.
+TEST_F(StepListTest, ABoxHidesItsAreaInTheThumbnail)
+{
+    const Recording recording =
+        addRecording({{QStringLiteral("Step"), StepKind::click, true}}, QSize(400, 200));
+    const QUuid step = recording.steps[0].id;
+    open(recording);
+    const auto thumbnail = [&] {
+        return m_steps->index(0).data(StepListModel::ThumbnailRole).value<QImage>();
+    };
+    // The colour shown at a point given in fractions of the thumbnail.
+    const auto colourAt = [](const QImage &image, double x, double y) {
+        return image.pixel(int(x * image.width()), int(y * image.height()));
+    };
+    const QRgb box = MarkStyle().redaction.toColor().rgb();
+    const QRgb picture = colourAt(thumbnail(), 0.7, 0.5);
+    ASSERT_NE(picture, box);
+
+    model().updateRecording(recording.id, [&](Recording &r) {
+        r.addRedaction(step, NormRect{0.5, 0.25, 0.4, 0.5});
+    });
+    EXPECT_EQ(colourAt(thumbnail(), 0.7, 0.5), box);
+    EXPECT_EQ(colourAt(thumbnail(), 0.2, 0.5), picture) << "more than the box is hidden";
+    // What the list paints.
+    const QRect row = rowRect(0);
+    const QImage list = m_list->viewport()->grab(row).toImage();
+    int boxPixels = 0;
+    for (int y = 0; y < list.height(); ++y)
+        for (int x = 0; x < list.width(); ++x)
+            boxPixels += list.pixel(x, y) == box ? 1 : 0;
+    EXPECT_GT(boxPixels, 100) << "the list shows the thumbnail without its box";
+    EXPECT_EQ(m_steps->thumbnails().loads(), 1);
+
+    // A restart.
+    model().flushPendingSaves();
+    m_list.reset();
+    m_steps.reset();
+    dropModel();
+    model().loadAtLaunch();
+    ASSERT_TRUE(model().recordingWithID(recording.id));
+    open(stored(recording.id));
+    EXPECT_EQ(colourAt(thumbnail(), 0.7, 0.5), box);
+
+    model().updateRecording(recording.id, [&](Recording &r) { r.clearRedactions(step); });
+    EXPECT_EQ(colourAt(thumbnail(), 0.7, 0.5), picture);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "HeldPictureQueue.h"
 #include "Tavelrow/ui/editor/PictureQueue.h"
+#include "TavelrowKit/MarkStyle.h"
 #include "TavelrowKit/Step.h"
 
 #include <QImage>
@@ -164,6 +165,57 @@ TEST(ThumbnailCache, WaitingReadsOfAListThatNoLongerShowsAreDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hidden.made.isEmpty(); }, 10000));
     EXPECT_EQ(hidden.made, QStringList{*steps[1].image});
     EXPECT_EQ(*hidden.reads, 1);
+}
+
+// A step's boxes are painted over its thumbnail, in the thumbnail's own
+// pixels, whether it was read at once or made apart and at any pixel ratio.
+// The copy kept has no boxes, so changed boxes need no new read.
+TEST(ThumbnailCache, PaintsTheStepsBoxesOverItsThumbnail)
+{
+    const QRgb box = MarkStyle().redaction.toColor().rgb();
+    const QRgb white = QColor(Qt::white).rgb();
+    for (const bool apart : {false, true}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(apart ? "made apart" : "read at once");
+            SCOPED_TRACE(ratio);
+            auto reads = std::make_shared<std::atomic<int>>(0);
+            const auto read = [reads] {
+                ++*reads;
+                QImage full(1600, 800, QImage::Format_RGB32);
+                full.fill(Qt::white);
+                return std::optional<QImage>(full);
+            };
+            QObject context;
+            ThumbnailCache cache([read](const Step &) { return read(); }, QSize(260, 84), ratio);
+            if (apart)
+                cache.makeLargeApart([read](const Step &) -> PictureQueue::Job { return read; },
+                                     [](const QString &, bool) {}, &context);
+            Step step = stepWithPicture("step-a.png");
+            step.redactions = {Redaction(QUuid::createUuid(), NormRect{0.5, 0.25, 0.4, 0.5})};
+            if (apart) {
+                EXPECT_FALSE(cache.thumbnail(step));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.isPending(step); }, 10000));
+            }
+            const std::optional<QImage> shown = cache.thumbnail(step);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->devicePixelRatio(), ratio);
+            EXPECT_EQ(shown->deviceIndependentSize().toSize(), QSize(168, 84));
+            const auto colourAt = [](const QImage &image, double x, double y) {
+                return image.pixel(int(x * image.width()), int(y * image.height()));
+            };
+            EXPECT_EQ(colourAt(*shown, 0.7, 0.5), box);
+            // The box's corners, where it covers parts of pixels.
+            EXPECT_EQ(colourAt(*shown, 0.5, 0.25), box);
+            EXPECT_EQ(colourAt(*shown, 0.899, 0.749), box);
+            EXPECT_EQ(colourAt(*shown, 0.2, 0.5), white);
+            EXPECT_EQ(colourAt(*shown, 0.95, 0.5), white);
+
+            step.redactions.clear();
+            EXPECT_EQ(colourAt(*cache.thumbnail(step), 0.7, 0.5), white);
+            EXPECT_EQ(*reads, 1);
+            EXPECT_EQ(cache.bytes(), shown->sizeInBytes());
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace tavelrow;
 using namespace tavelrow::testing;
 
@@ -19,6 +21,7 @@ namespace {
 // X key codes (kernel key number + 8).
 constexpr quint32 xR = 19 + 8;
 constexpr quint32 xK = 37 + 8;
+constexpr quint32 xA = 30 + 8;
 constexpr quint32 xEscape = 1 + 8;
 constexpr quint32 xControlL = 29 + 8;
 
@@ -130,10 +133,54 @@ TEST_F(ShortcutRecorderTest, RefusedKeysShowTheHintAndKeepWaiting)
     press(xR, Qt::Key_R, Qt::AltModifier);
     EXPECT_FALSE(recorder().isWaiting());
     EXPECT_EQ(model().config().recordShortcut, (Shortcut{15, Modifiers::option}));
-    // The hint stays until the next wait begins.
-    EXPECT_TRUE(hintShown());
-    recorder().start();
-    EXPECT_FALSE(hintShown());
+}
+
+// The hint explains a key the wait refused: however the wait ends, the hint
+// goes with it, and the shortcut shown stands alone again. The same in a
+// light and a dark palette.
+TEST_F(ShortcutRecorderTest, TheHintGoesWhenTheWaitThatShowedItEnds)
+{
+    const struct Case {
+        const char *name;
+        std::function<void()> end;
+        Shortcut after;
+    } cases[] = {
+        {"Escape", [this] { press(xEscape, Qt::Key_Escape, Qt::NoModifier); },
+         Shortcut::standard()},
+        {"a second click", [this] { recorder().shortcutButton()->click(); }, Shortcut::standard()},
+        {"a usable combination", [this] { press(xK, Qt::Key_K, ctrlAltSuper); },
+         Shortcut{40, Modifiers::control | Modifiers::option | Modifiers::command}},
+        {"leaving the page",
+         [this] {
+             window().hide();
+             window().show();
+         },
+         Shortcut::standard()},
+    };
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x31, 0x36, 0x3b));
+    dark.setColor(QPalette::WindowText, QColor(0xef, 0xf0, 0xf1));
+    dark.setColor(QPalette::Button, QColor(0x3b, 0x40, 0x45));
+    dark.setColor(QPalette::ButtonText, QColor(0xef, 0xf0, 0xf1));
+    for (const QPalette &look : {saved, dark}) {
+        QApplication::setPalette(look);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(look == dark ? "dark" : "light");
+            model().editConfig(
+                [](TavelrowConfig &config) { config.recordShortcut = Shortcut::standard(); });
+            recorder().shortcutButton()->click();
+            press(xA, Qt::Key_A, Qt::NoModifier);
+            ASSERT_TRUE(hintShown());
+            c.end();
+            EXPECT_FALSE(recorder().isWaiting());
+            EXPECT_EQ(model().config().recordShortcut, c.after);
+            EXPECT_EQ(recorder().shortcutButton()->text(), c.after.linuxText());
+            EXPECT_FALSE(hintShown());
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(ShortcutRecorderTest, EscapeCancelsButSuperEscapeIsAShortcut)

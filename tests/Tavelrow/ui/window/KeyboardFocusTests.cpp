@@ -146,6 +146,15 @@ protected:
     }
 
 public:
+    // A click on a sidebar row, as the user chooses a recording.
+    void clickSidebarRow(int row)
+    {
+        QListView *list = view().sidebar()->list();
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QApplication::processEvents();
+    }
+
     std::unique_ptr<AppActions> actions;
     std::unique_ptr<MainWindow> window;
 
@@ -292,17 +301,22 @@ TEST_F(KeyboardFocusTest, TheWindowOpensWithTheFocusOnItsPageNotOnTheRecordButto
 
 // A recording started and stopped from the shortcut or the tray while the
 // window is open: its editor first shows no steps, so the title has the
-// focus; once the recording has steps the keys act on them.
+// focus; once the recording has steps the keys act on them, also when the
+// sidebar's list had the focus before the start. A click or typing in the
+// window meanwhile keeps the focus where the user put it.
 TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
 {
+    enum class Keys { steps, title, sidebar };
     const struct Case {
         const char *name;
+        // Where the user had been in the window before the start.
+        bool inSidebar;
         // Done while the recording runs, before its first step.
         std::function<void(KeyboardFocusTest &, EditorView &)> meanwhile;
-        bool titleKeepsTheFocus;
+        Keys keysGoTo;
     } cases[] = {
-        {"the window stays in front", [](KeyboardFocusTest &, EditorView &) {}, false},
-        {"another window is in front while recording",
+        {"the window stays in front", false, [](KeyboardFocusTest &, EditorView &) {}, Keys::steps},
+        {"another window is in front while recording", false,
          [](KeyboardFocusTest &, EditorView &) {
              auto *other = new QWidget;
              other->setAttribute(Qt::WA_DeleteOnClose);
@@ -311,25 +325,33 @@ TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
              ASSERT_TRUE(QTest::qWaitForWindowActive(other));
              other->close();
          },
-         false},
-        {"the window is closed while recording",
-         [](KeyboardFocusTest &t, EditorView &) { t.window->hide(); }, false},
-        {"the user clicks into the title",
+         Keys::steps},
+        {"the window is closed while recording", false,
+         [](KeyboardFocusTest &t, EditorView &) { t.window->hide(); }, Keys::steps},
+        {"the user clicks into the title", false,
          [](KeyboardFocusTest &, EditorView &editor) {
              QTest::mouseClick(editor.titleField(), Qt::LeftButton);
          },
-         true},
-        {"the user types a title",
+         Keys::title},
+        {"the user types a title", false,
          [](KeyboardFocusTest &, EditorView &editor) {
              QTest::keyClicks(editor.titleField(), " today");
          },
-         true},
+         Keys::title},
+        {"a recording was chosen in the sidebar before the start", true,
+         [](KeyboardFocusTest &, EditorView &) {}, Keys::steps},
+        {"a recording was chosen in the sidebar, and the user clicks there again", true,
+         [](KeyboardFocusTest &t, EditorView &) { t.clickSidebarRow(1); }, Keys::sidebar},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         permissions.accessibility = permissions.screenCapture = true;
         openRecording();
         openWindow();
+        if (c.inSidebar) {
+            clickSidebarRow(1);
+            ASSERT_EQ(window->focusWidget(), view().sidebar()->list());
+        }
         model().startRecording();
         ASSERT_TRUE(model().isRecording());
         const QUuid id = *model().liveID();
@@ -345,21 +367,26 @@ TEST_F(KeyboardFocusTest, AfterARecordingStopsTheKeysActOnItsSteps)
         QApplication::processEvents();
         ASSERT_TRUE(window->isVisible());
         ASSERT_EQ(view().page(), editor);
-        ASSERT_TRUE(model().selectedStep());
+        ASSERT_EQ(model().selectedStep(), stored(id).steps.first().id);
 
         // The window's focus widget: the one that has the keys while the
         // window is active (the offscreen platform does not activate a
         // window shown again).
         const auto focusNow = [&] { return window->focusWidget(); };
         QWidget *focus = focusNow();
-        if (c.titleKeepsTheFocus) {
-            EXPECT_EQ(focus, editor->titleField())
+        if (c.keysGoTo != Keys::steps) {
+            EXPECT_EQ(focus,
+                      c.keysGoTo == Keys::title ? static_cast<QWidget *>(editor->titleField())
+                                                : view().sidebar()->list())
                 << "the focus is on " << qPrintable(nameOf(focus));
             window.reset();
             continue;
         }
         ASSERT_EQ(focus, editor->stepList()) << "the focus is on " << qPrintable(nameOf(focus));
         const QString title = stored(id).title;
+        QTest::keyClick(focus, Qt::Key_Down);
+        EXPECT_EQ(model().pane(), Pane::recording(id)) << "Down moves in the steps";
+        EXPECT_EQ(model().selectedStep(), stored(id).steps[1].id);
         QTest::keyClick(focus, Qt::Key_Delete);
         EXPECT_EQ(stored(id).steps.size(), 1) << "Delete removes the selected step";
         EXPECT_EQ(stored(id).title, title);

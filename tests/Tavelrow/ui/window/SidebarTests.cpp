@@ -1,13 +1,17 @@
 #include "AppModelFixture.h"
 
+#include "Tavelrow/ui/app/AppActions.h"
 #include "Tavelrow/ui/window/MainView.h"
+#include "Tavelrow/ui/window/MainWindow.h"
 #include "Tavelrow/ui/window/RecordingRow.h"
 #include "Tavelrow/ui/window/Sidebar.h"
 #include "Tavelrow/ui/window/SidebarModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
+#include <QSplitter>
 
 using namespace tavelrow;
 using namespace tavelrow::testing;
@@ -267,4 +271,64 @@ TEST_F(SidebarTest, EmptyingTheSelectionInTheListKeepsTheShownPane)
     const QModelIndexList selected = sidebar.list()->selectionModel()->selectedIndexes();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), sidebar.rows()->rowOf(Pane::help()));
+}
+
+// Each recording row is as tall as the lines it shows, whatever the width
+// the list had when its rows were last placed (at launch the list is placed
+// while hidden, then beside a scroll bar that goes once the rows fit): in a
+// window opened at launch, after the sidebar is made narrower or wider, and
+// after a recording made while the window is open.
+TEST_F(SidebarTest, RecordingRowsAreAsTallAsWhatTheyShow)
+{
+    // The program's own titles.
+    QList<Recording> recordings;
+    for (int i = 0; i < 14; ++i) {
+        Recording recording = makeRecording(2, Date{8.19296e8 - i * 3600.0});
+        recording.title = Recording::defaultTitle(recording.created);
+        recordings.append(recording);
+    }
+    model().setRecordings(recordings);
+    model().setPane(Pane::recording(recordings.first().id));
+    AppActions actions(model());
+    MainWindow window(model(), actions);
+    window.takeFirstSize(QRect(0, 0, 1920, 1200));
+    window.show();
+    auto *view = window.findChild<MainView *>();
+    QListView *list = view->sidebar()->list();
+    // Where each row starts against where the row above it starts.
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const SidebarModel &rows = *view->sidebar()->rows();
+        for (int row = 0; row + 1 < rows.rowCount(); ++row) {
+            if (rows.rows()[row].kind != Kind::recording)
+                continue;
+            const QModelIndex index = rows.index(row);
+            const int shown = RecordingRow::sizeHint(index.data().toString(),
+                                                     index.data(SidebarModel::LiveRole).toBool(),
+                                                     list->viewport()->width())
+                                  .height();
+            const int placed =
+                list->visualRect(rows.index(row + 1)).top() - list->visualRect(index).top();
+            EXPECT_EQ(placed, shown) << "row " << row << " at " << list->viewport()->width();
+        }
+    };
+    check("at launch");
+
+    // The sidebar made narrower, then wider, by its splitter: the titles
+    // take two lines, then one.
+    QSplitter *splitter = view->splitter();
+    splitter->setSizes({MainView::minimumSidebarWidth, 2000});
+    check("narrowest");
+    splitter->setSizes({400, 2000});
+    check("wide");
+    splitter->setSizes({MainView::initialSidebarWidth, 2000});
+    check("as at first");
+
+    // A recording made while the window is open.
+    permissions.accessibility = permissions.screenCapture = true;
+    model().startRecording();
+    recorder.step(makeStep());
+    model().stopRecording();
+    check("after a recording");
 }
