@@ -248,10 +248,11 @@ TEST(PopupBusRead, AsksWhetherAnEntryShowsOnlyOfAStateSet)
         ASSERT_TRUE(peer.ready());
         if (c.answer)
             peer.app.answer(QStringLiteral("GetState"), c.answer);
-        auto reader = std::make_shared<PopupReader>();
+        const std::shared_ptr<PopupReader> reader = PopupReader::start();
         reader->shown(peer.connection(), QByteArray(), "/menu", SteadyClock::nowNs());
         const std::optional<std::optional<bool>> shows = PeerApplication::apart(
             [reader] { return reader->showsNow(QByteArray(), "/entry0", 1000); });
+        reader->stop();
         ASSERT_TRUE(shows.has_value());
         EXPECT_EQ(*shows, c.shows);
     }

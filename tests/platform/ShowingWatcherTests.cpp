@@ -2,6 +2,7 @@
 #include "TavelrowKit/ElementReader.h"
 #include "platform/atspi/AXNode.h"
 #include "platform/atspi/AXReader.h"
+#include "platform/atspi/AtSpiSession.h"
 #include "platform/atspi/ShowingWatcher.h"
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/portable/PopupSnapshotNode.h"
@@ -18,6 +19,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -122,14 +124,14 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     EXPECT_TRUE(waitUntil([] { return !showingIsAskedFor(); }));
 }
 
-// Whether a thread of this process bears the watcher's thread's name.
-bool watcherThreadRuns()
+// Whether a thread of this process bears the name.
+bool threadRuns(const QByteArray &threadName)
 {
     const QStringList tasks =
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
         QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "ShowingWatcher")
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == threadName)
             return true;
     }
     return false;
@@ -152,7 +154,7 @@ TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
     QLocalServer bus;
     ASSERT_TRUE(bus.listen(folder.filePath(QStringLiteral("bus"))));
     ASSERT_TRUE(sessionBusAnswers());
-    ASSERT_FALSE(watcherThreadRuns());
+    ASSERT_FALSE(threadRuns("ShowingWatcher"));
     const QByteArray saved = qgetenv("AT_SPI_BUS_ADDRESS");
     const bool hadAddress = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
     qputenv("AT_SPI_BUS_ADDRESS", "unix:path=" + QFile::encodeName(bus.fullServerName()));
@@ -173,7 +175,8 @@ TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
 
     watcher.reset();
     EXPECT_TRUE(sessionBusAnswers());
-    EXPECT_TRUE(waitUntil([] { return !watcherThreadRuns(); })) << "the thread waits for the bus";
+    EXPECT_TRUE(waitUntil([] { return !threadRuns("ShowingWatcher"); }))
+        << "the thread waits for the bus";
     EXPECT_FALSE(bus.hasPendingConnections()) << "connected to the bus after all";
 }
 
@@ -248,6 +251,32 @@ void watch(Readers &r, Watched &w)
     // heard.
     const QPoint field = w.target.widget("nameField").center();
     ASSERT_TRUE(r.reader.elementAtPoint(field.x(), field.y()).has_value());
+}
+
+// Letting go of the watcher (as a recording stops) while a popup read waits
+// for a program that does not answer returns at once: the read ends on its
+// own thread, which then ends too.
+TEST_F(ShowingWatcherTest, LettingGoWhileAReadWaitsReturnsAtOnce)
+{
+    const QString address = accessibilityBusAddress();
+    ASSERT_FALSE(address.isEmpty());
+    const QString name = QStringLiteral("never-answers");
+    const auto leaveTheBus = qScopeGuard([&] { QDBusConnection::disconnectFromBus(name); });
+    FakeMenuApplication silent;
+    ASSERT_TRUE(silent.serveOn(QDBusConnection::connectToBus(address, name)));
+    silent.answer("*", FakeMenuApplication::silence());
+    ASSERT_TRUE(waitUntil([] { return !threadRuns("PopupReader"); }));
+
+    auto watcher = std::make_unique<ShowingWatcher>();
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    silent.sayShowing();
+    ASSERT_TRUE(waitUntil([&] { return silent.asked("GetRole") > 0; }));
+
+    QElapsedTimer letGo;
+    letGo.start();
+    watcher.reset();
+    EXPECT_LT(letGo.elapsed(), AtSpiSession::messageTimeoutMs / 2);
+    EXPECT_TRUE(waitUntil([] { return !threadRuns("PopupReader"); }));
 }
 
 // A menu, list or popover read when it came, and kept once it went: its
