@@ -90,17 +90,18 @@ int connectTo(const QByteArray &name, const QDeadlineTimer &deadline)
     return -1;
 }
 
+// Sends all of `bytes`, waiting for room no later than the deadline.
 bool sendAll(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline)
 {
     for (qsizetype sent = 0; sent < bytes.size();) {
         const ssize_t n =
             ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
+        if (n > 0) {
             sent += n;
-        else if (n < 0 && errno == EINTR)
             continue;
-        else if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                 || !waitFor(fd, POLLOUT, deadline))
+        }
+        const bool full = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (!(n < 0 && errno == EINTR) && !(full && waitFor(fd, POLLOUT, deadline)))
             return false;
     }
     return true;
