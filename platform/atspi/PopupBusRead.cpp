@@ -1,13 +1,11 @@
 #include "platform/atspi/PopupBusRead.h"
 
 #include "platform/atspi/AtSpiSession.h"
+#include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/RoleTranslation.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusPendingCall>
-#include <QDBusVariant>
 
 #include <algorithm>
 #include <vector>
@@ -79,18 +77,19 @@ bool holdsPopover(AtspiRole role)
     }
 }
 
-std::optional<QString> nonEmpty(const QString &text)
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
 {
-    return text.isEmpty() ? std::nullopt : std::optional(text);
+    return text && !text->isEmpty() ? text : std::nullopt;
 }
 
 // Calls sent together, their answers awaited together: an application
 // answers them one after the other without waiting for each round trip.
 class Batch {
 public:
-    Batch(const QDBusConnection &connection, const QByteArray &bus)
+    Batch(const QDBusConnection &connection, const QByteArray &bus, Outcome *outcome)
         : m_connection(connection)
         , m_bus(QString::fromUtf8(bus))
+        , m_outcome(outcome)
     {
     }
 
@@ -109,41 +108,35 @@ public:
         return send(path, propertiesInterface, QStringLiteral("Get"), {accessibleInterface, name});
     }
 
-    // The first value of the answer; invalid when the call failed.
-    QVariant answer(int call)
+    // The answer, or the error that came instead; each call waits at most
+    // the accessibility time-out.
+    QDBusMessage answer(int call)
     {
         QDBusPendingCall &pending = m_calls[size_t(call)];
         pending.waitForFinished();
         const QDBusMessage reply = pending.reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().constFirst();
-    }
-
-    QVariant propertyAnswer(int call)
-    {
-        const QVariant value = answer(call);
-        return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+        const QString error = reply.errorName();
+        if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+            || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+            m_outcome->unanswered = true;
+        return reply;
     }
 
 private:
     QDBusConnection m_connection;
     QString m_bus;
     std::vector<QDBusPendingCall> m_calls;
+    Outcome *m_outcome;
 };
 
-// An element reference, (bus name, object path); the path only when it is
-// an element of the same application.
-std::optional<QByteArray> referenceIn(const QDBusArgument &argument, const QByteArray &bus)
+// An element of the same application; absent for the null element and for
+// elements of other applications.
+std::optional<QByteArray> sameApplication(const BusAnswer::Reference &reference,
+                                          const QByteArray &bus)
 {
-    QString service;
-    QDBusObjectPath path;
-    argument.beginStructure();
-    argument >> service >> path;
-    argument.endStructure();
-    const QByteArray p = path.path().toUtf8();
+    const QByteArray p = reference.path.toUtf8();
     if (p.isEmpty() || p == "/org/a11y/atspi/null"
-        || (!service.isEmpty() && service.toUtf8() != bus))
+        || (!reference.bus.isEmpty() && reference.bus.toUtf8() != bus))
         return std::nullopt;
     return p;
 }
@@ -171,51 +164,31 @@ FactCalls askFacts(Batch &batch, const QByteArray &path, bool placed)
 Facts factsFrom(Batch &batch, const FactCalls &c)
 {
     Facts f;
-    const QVariant role = batch.answer(c.role);
-    if (role.isValid())
-        f.role = AtspiRole(role.toUInt());
-    f.name = nonEmpty(batch.propertyAnswer(c.name).toString());
-    f.description = nonEmpty(batch.propertyAnswer(c.description).toString());
-    f.roleName = nonEmpty(batch.answer(c.roleName).toString());
-    const QVariant states = batch.answer(c.states);
-    if (states.isValid()) {
-        const QList<uint> words = qdbus_cast<QList<uint>>(states);
-        for (qsizetype i = 0; i < std::min<qsizetype>(words.size(), 2); ++i)
-            f.states |= quint64(words[i]) << (32 * i);
-    }
-    const QVariant extents = c.extents >= 0 ? batch.answer(c.extents) : QVariant();
-    if (extents.canConvert<QDBusArgument>()) {
-        const QDBusArgument argument = extents.value<QDBusArgument>();
-        int x = 0, y = 0, width = 0, height = 0;
-        argument.beginStructure();
-        argument >> x >> y >> width >> height;
-        argument.endStructure();
-        f.extents = ScreenRect{double(x), double(y), double(width), double(height)};
-    }
+    f.role =
+        AtspiRole(BusAnswer::unsignedNumber(batch.answer(c.role)).value_or(ATSPI_ROLE_INVALID));
+    f.name = nonEmpty(BusAnswer::textProperty(batch.answer(c.name)));
+    f.description = nonEmpty(BusAnswer::textProperty(batch.answer(c.description)));
+    f.roleName = nonEmpty(BusAnswer::text(batch.answer(c.roleName)));
+    f.states = BusAnswer::states(batch.answer(c.states)).value_or(0);
+    if (c.extents >= 0)
+        f.extents = BusAnswer::extents(batch.answer(c.extents));
     return f;
 }
 
-std::vector<QByteArray> childrenFrom(const QVariant &answer, const QByteArray &bus, int limit)
+std::vector<QByteArray> childrenFrom(const QDBusMessage &answer, const QByteArray &bus, int limit)
 {
     std::vector<QByteArray> result;
-    if (!answer.canConvert<QDBusArgument>())
-        return result;
-    const QDBusArgument argument = answer.value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        const std::optional<QByteArray> child = referenceIn(argument, bus);
-        if (child && int(result.size()) < limit)
+    for (const BusAnswer::Reference &reference : BusAnswer::references(answer, limit)) {
+        if (const std::optional<QByteArray> child = sameApplication(reference, bus))
             result.push_back(*child);
     }
-    argument.endArray();
     return result;
 }
 
-std::optional<QByteArray> parentFrom(const QVariant &answer, const QByteArray &bus)
+std::optional<QByteArray> parentFrom(const QDBusMessage &answer, const QByteArray &bus)
 {
-    if (!answer.canConvert<QDBusArgument>())
-        return std::nullopt;
-    return referenceIn(answer.value<QDBusArgument>(), bus);
+    const std::optional<BusAnswer::Reference> parent = BusAnswer::referenceProperty(answer);
+    return parent ? sameApplication(*parent, bus) : std::nullopt;
 }
 
 PopupElement elementFrom(const QByteArray &path, const Facts &f, int parent, int depth)
@@ -237,40 +210,40 @@ PopupElement elementFrom(const QByteArray &path, const Facts &f, int parent, int
 
 std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByteArray &bus,
                                   const QByteArray &path, const std::function<bool()> &stopping,
-                                  bool *unsettled)
+                                  Outcome *outcome)
 {
-    *unsettled = false;
+    *outcome = Outcome{};
     // The element itself and who holds it first: most elements that come on
     // the screen are no popups, and this is all they cost.
     QByteArray rootPath = path;
     Facts root;
     std::optional<QByteArray> parent;
     {
-        Batch first(connection, bus);
+        Batch first(connection, bus, outcome);
         const FactCalls calls = askFacts(first, path, true);
         const int parentCall = first.property(path, QStringLiteral("Parent"));
         root = factsFrom(first, calls);
-        parent = parentFrom(first.propertyAnswer(parentCall), bus);
+        parent = parentFrom(first.answer(parentCall), bus);
     }
     // GTK tells of a menu's entries coming, not of the menu, whose entries
     // it lists below the menu-bar title or the entry that opened it: the
     // menu is what holds the entry.
     if (RoleTranslation::isMenuEntry(root.role) && parent && !stopping()) {
-        Batch up(connection, bus);
+        Batch up(connection, bus, outcome);
         const FactCalls calls = askFacts(up, *parent, true);
         const int parentCall = up.property(*parent, QStringLiteral("Parent"));
         const Facts holder = factsFrom(up, calls);
         if (holder.role == ATSPI_ROLE_MENU || holder.role == ATSPI_ROLE_POPUP_MENU) {
             rootPath = *parent;
             root = holder;
-            parent = parentFrom(up.propertyAnswer(parentCall), bus);
+            parent = parentFrom(up.answer(parentCall), bus);
         }
     }
     if (!mayBePopup(root.role))
         return std::nullopt;
     // GTK tells of a popover coming before it says so of itself.
     if (!root.has(ATSPI_STATE_SHOWING)) {
-        *unsettled = true;
+        outcome->unsettled = true;
         return std::nullopt;
     }
 
@@ -284,7 +257,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
     // window. One round trip each.
     int below = 0;
     for (int depth = -1; parent && depth >= -maxAncestors && !stopping(); --depth) {
-        Batch batch(connection, bus);
+        Batch batch(connection, bus, outcome);
         const FactCalls calls = askFacts(batch, *parent, false);
         const int next = batch.property(*parent, QStringLiteral("Parent"));
         const Facts f = factsFrom(batch, calls);
@@ -301,7 +274,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
         below = index;
         if (f.role == ATSPI_ROLE_APPLICATION)
             break;
-        parent = parentFrom(batch.propertyAnswer(next), bus);
+        parent = parentFrom(batch.answer(next), bus);
     }
     if (root.role == ATSPI_ROLE_PANEL && snapshot.elements.size() == 1)
         return std::nullopt;
@@ -311,7 +284,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
     int read = 1;
     for (int depth = 1; depth <= maxDepth && !level.empty() && read < maxElements && !stopping();
          ++depth) {
-        Batch childBatch(connection, bus);
+        Batch childBatch(connection, bus, outcome);
         std::vector<std::pair<int, int>> asked; // element, call
         for (int index : level) {
             if (snapshot.elements[size_t(index)].showing)
@@ -320,7 +293,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
                                                    accessibleInterface,
                                                    QStringLiteral("GetChildren")));
         }
-        Batch factBatch(connection, bus);
+        Batch factBatch(connection, bus, outcome);
         std::vector<std::tuple<int, QByteArray, FactCalls>> children; // parent, path, calls
         for (const auto &[index, call] : asked) {
             for (const QByteArray &child :
@@ -346,7 +319,7 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
         return std::nullopt;
     if (std::none_of(snapshot.elements.begin() + 1, snapshot.elements.end(),
                      [](const PopupElement &e) { return e.depth > 0 && e.showing; })) {
-        *unsettled = true;
+        outcome->unsettled = true;
         return std::nullopt;
     }
 

@@ -8,17 +8,26 @@
 
 namespace tavelrow::PopupBusRead {
 
+// How a read went, besides what it read.
+struct Outcome {
+    // A popup that does not yet say it is on the screen with something in
+    // it, to be read again shortly.
+    bool unsettled = false;
+    // The application let a message go unanswered within its time.
+    bool unanswered = false;
+};
+
 // Reads the element over the accessibility bus when it is a popup (a menu,
 // a list, or a panel laid over a window as GTK's popovers are): its
 // showing elements a few levels down, and its ancestors up to the
 // application, each in the element reader's vocabulary. Absent when it is
-// none, when it cannot be read, or once `stopping` says so; `unsettled`
-// then tells whether it is a popup that does not yet say it is on the
-// screen with something in it, to be read again shortly. Blocks the
-// calling thread; each message waits at most the accessibility time-out.
+// none, when it cannot be read, or once `stopping` says so. Blocks the
+// calling thread; each message waits at most the accessibility time-out,
+// and `stopping` is asked between round trips. Answers of another type
+// than asked for read as none.
 std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByteArray &bus,
                                   const QByteArray &path, const std::function<bool()> &stopping,
-                                  bool *unsettled);
+                                  Outcome *outcome);
 
 // How often, and how long apart, an unsettled popup is read again.
 inline constexpr int maxSettleTries = 6;

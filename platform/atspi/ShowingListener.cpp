@@ -1,5 +1,6 @@
 #include "platform/atspi/ShowingListener.h"
 
+#include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/BusProbe.h"
 #include "platform/atspi/PopupReader.h"
 #include "platform/portable/SteadyClock.h"
@@ -96,13 +97,13 @@ void ShowingListener::stop()
 
 void ShowingListener::heard(const QDBusMessage &message)
 {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing"))
+    const std::optional<BusAnswer::StateChange> change = BusAnswer::stateChange(message);
+    if (!change || change->state != QLatin1String("showing"))
         return;
     const qint64 at = SteadyClock::nowNs();
     const QByteArray bus = message.service().toUtf8();
     const QByteArray path = message.path().toUtf8();
-    const bool showing = arguments[1].toInt() == 1;
+    const bool showing = change->set;
     if (showing) {
         const QMutexLocker locker(&m_lock);
         m_log.shown(bus, path, at);

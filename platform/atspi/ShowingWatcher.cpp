@@ -18,7 +18,7 @@ constexpr unsigned long endPatienceMs = 500;
 } // namespace
 
 ShowingWatcher::ShowingWatcher()
-    : m_popups(std::make_shared<PopupReader>())
+    : m_popups(PopupReader::start())
     , m_thread(std::make_unique<QThread>())
     , m_listener(new ShowingListener(m_popups))
 {
@@ -38,6 +38,8 @@ ShowingWatcher::ShowingWatcher()
 
 ShowingWatcher::~ShowingWatcher()
 {
+    // A popup read under way ends on its own thread, unwaited for.
+    m_popups->stop();
     // A listener still finding the bus connects no more.
     m_thread->requestInterruption();
     m_thread->quit();

@@ -33,20 +33,23 @@ bool xinput2Present()
 
 bool accessibilityBusReachable(QDBusConnection &bus)
 {
-    const QDBusReply<QString> address = bus.call(
-        QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetAddress")),
-        QDBus::Block, busTimeoutMs);
+    const QDBusReply<QString> address =
+        bus.call(QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                QStringLiteral("GetAddress")),
+                 QDBus::Block, busTimeoutMs);
     return address.isValid() && !address.value().isEmpty();
 }
 
 bool accessibilitySwitchedOn(QDBusConnection &bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(busService, busPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        busService, busPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
     get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
     const QDBusReply<QDBusVariant> enabled = bus.call(get, QDBus::Block, busTimeoutMs);
-    return enabled.isValid() && enabled.value().variant().toBool();
+    // Only a true yes: an answer of another type says nothing.
+    return enabled.isValid() && enabled.value().variant().metaType() == QMetaType::fromType<bool>()
+        && enabled.value().variant().toBool();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "TavelrowKit/ElementReader.h"
 #include "platform/atspi/AXNode.h"
 #include "platform/atspi/AXReader.h"
+#include "platform/atspi/AtSpiSession.h"
 #include "platform/atspi/ShowingWatcher.h"
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/portable/PopupSnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/AccessibilityRegistry.h"
+#include "support/FakeMenuApplication.h"
 #include "support/LiveSession.h"
 #include "support/TargetProcess.h"
 #include "support/XTestInput.h"
@@ -17,10 +19,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace tavelrow::live {
 namespace {
@@ -119,14 +124,14 @@ TEST_F(ShowingWatcherTest, TellsWhatCameOnTheScreenAfterAMomentAndAsksOnlyWhileI
     EXPECT_TRUE(waitUntil([] { return !showingIsAskedFor(); }));
 }
 
-// Whether a thread of this process bears the watcher's thread's name.
-bool watcherThreadRuns()
+// Whether a thread of this process bears the name.
+bool threadRuns(const QByteArray &threadName)
 {
     const QStringList tasks =
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
         QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "ShowingWatcher")
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == threadName)
             return true;
     }
     return false;
@@ -149,7 +154,7 @@ TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
     QLocalServer bus;
     ASSERT_TRUE(bus.listen(folder.filePath(QStringLiteral("bus"))));
     ASSERT_TRUE(sessionBusAnswers());
-    ASSERT_FALSE(watcherThreadRuns());
+    ASSERT_FALSE(threadRuns("ShowingWatcher"));
     const QByteArray saved = qgetenv("AT_SPI_BUS_ADDRESS");
     const bool hadAddress = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
     qputenv("AT_SPI_BUS_ADDRESS", "unix:path=" + QFile::encodeName(bus.fullServerName()));
@@ -170,75 +175,196 @@ TEST_F(ShowingWatcherTest, ABusThatNeverAnswersHoldsNothingUp)
 
     watcher.reset();
     EXPECT_TRUE(sessionBusAnswers());
-    EXPECT_TRUE(waitUntil([] { return !watcherThreadRuns(); })) << "the thread waits for the bus";
+    EXPECT_TRUE(waitUntil([] { return !threadRuns("ShowingWatcher"); }))
+        << "the thread waits for the bus";
     EXPECT_FALSE(bus.hasPendingConnections()) << "connected to the bus after all";
+}
+
+// A popup of the target, opened with a click on `opener`, and the entry in
+// it that a press lands on.
+struct PopupCase {
+    Toolkit toolkit;
+    const char *opener;
+    const char *opened; // the event the target prints
+    const char *entry;
+};
+
+// The readers of the live tree, and of popups as they come.
+struct Readers {
+    XTestInput input;
+    DesktopEntries entries{{}, "C"};
+    X11WindowLookup windows{entries};
+    AXReader reader{windows, patienceMs};
+};
+
+// Opens the popup, and sees that the watcher kept what it held: once it
+// went, its entry under the point reads as the live tree read it while it
+// was open.
+void expectKeptOnceItWent(Readers &r, TargetProcess &target, ShowingWatcher &watcher,
+                          const PopupCase &c)
+{
+    r.input.click(target.widget(c.opener).center());
+    const std::optional<QJsonObject> opened = target.waitEvent(c.opened);
+    ASSERT_TRUE(opened.has_value());
+    const QPoint p = TargetProcess::menuItem(*opened, c.entry).center();
+    const std::optional<WindowHit> window = r.windows.windowUnderPoint(p.x(), p.y());
+    ASSERT_TRUE(window.has_value());
+    const std::optional<ElementHit> live = r.reader.elementInWindow(*window, p.x(), p.y(), 0);
+    ASSERT_TRUE(live.has_value());
+
+    // A press at `at` on the point; the popup shown before it counts.
+    const auto keptAt = [&](qint64 at, int timeoutMs) {
+        return watcher.popupAt(window->pid, p.x(), p.y(), window->bounds, at, at, timeoutMs);
+    };
+    ASSERT_TRUE(waitUntil([&] { return keptAt(SteadyClock::nowNs(), 0).has_value(); }));
+    const qint64 pressed = SteadyClock::nowNs();
+    std::optional<ShownPopups::Found> kept = keptAt(pressed, patienceMs);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->hiddenAt); // still open
+
+    r.input.tapKey(escapeKeycode);
+    ASSERT_TRUE(waitUntil([&] {
+        kept = keptAt(pressed, patienceMs);
+        return kept && kept->hiddenAt;
+    }));
+    const PopupElement &e = kept->snapshot->elements[size_t(kept->element)];
+    const ElementInfo read = ElementReader::read(PopupSnapshotNode(kept->snapshot, kept->element));
+    EXPECT_EQ(read.toJson(), live->info.toJson());
+    EXPECT_EQ(elementIdentity(AXNode::elementHash(kept->snapshot->bus, e.path), window->pid),
+              live->identity);
+    // Gone before a later press: not what that press was on.
+    EXPECT_FALSE(keptAt(SteadyClock::nowNs(), patienceMs));
+}
+
+// A target, and a watcher it has heard of.
+struct Watched {
+    TargetProcess target;
+    std::unique_ptr<ShowingWatcher> watcher;
+};
+
+void watch(Readers &r, Watched &w)
+{
+    ASSERT_TRUE(w.target.waitShown());
+    w.watcher = std::make_unique<ShowingWatcher>();
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    // Once the target has answered a question asked after that, it has
+    // heard.
+    const QPoint field = w.target.widget("nameField").center();
+    ASSERT_TRUE(r.reader.elementAtPoint(field.x(), field.y()).has_value());
+}
+
+// Letting go of the watcher (as a recording stops) while a popup read waits
+// for a program that does not answer returns at once: the read ends on its
+// own thread, which then ends too.
+TEST_F(ShowingWatcherTest, LettingGoWhileAReadWaitsReturnsAtOnce)
+{
+    const QString address = accessibilityBusAddress();
+    ASSERT_FALSE(address.isEmpty());
+    const QString name = QStringLiteral("never-answers");
+    const auto leaveTheBus = qScopeGuard([&] { QDBusConnection::disconnectFromBus(name); });
+    FakeMenuApplication silent;
+    ASSERT_TRUE(silent.serveOn(QDBusConnection::connectToBus(address, name)));
+    silent.answer("*", FakeMenuApplication::silence());
+    ASSERT_TRUE(waitUntil([] { return !threadRuns("PopupReader"); }));
+
+    auto watcher = std::make_unique<ShowingWatcher>();
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    silent.sayShowing();
+    ASSERT_TRUE(waitUntil([&] { return silent.asked("GetRole") > 0; }));
+
+    QElapsedTimer letGo;
+    letGo.start();
+    watcher.reset();
+    EXPECT_LT(letGo.elapsed(), AtSpiSession::messageTimeoutMs / 2);
+    EXPECT_TRUE(waitUntil([] { return !threadRuns("PopupReader"); }));
 }
 
 // A menu, list or popover read when it came, and kept once it went: its
 // entry under a point reads as the live tree read it while it was open.
 TEST_F(ShowingWatcherTest, KeepsWhatAPopupHeldOnceItWent)
 {
-    const struct {
-        Toolkit toolkit;
-        const char *opener;
-        const char *opened; // the event the target prints
-        const char *entry;
-    } cases[] = {
+    const PopupCase cases[] = {
         {Toolkit::qt, "menu.File", "menu", "Open..."},
         {Toolkit::qt5, "menu.File", "menu", "New"},
         {Toolkit::gtk, "menu.File", "menu", "New"},
         {Toolkit::gtk, "combo", "list", "Green"},
         {Toolkit::gtk, "options", "menu", "Show Hidden Files"},
     };
-    XTestInput input;
-    ASSERT_TRUE(input.isValid());
-    DesktopEntries entries{{}, "C"};
-    X11WindowLookup windows{entries};
-    AXReader reader{windows, patienceMs};
+    Readers r;
+    ASSERT_TRUE(r.input.isValid());
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.opener) + " " + c.entry);
-        TargetProcess target({"--at", "40,40"}, c.toolkit);
-        ASSERT_TRUE(target.waitShown());
-        auto watcher = std::make_unique<ShowingWatcher>();
-        ASSERT_TRUE(waitUntil(showingIsAskedFor));
-        // Once the target has answered a question asked after that, it has
-        // heard.
-        const QPoint field = target.widget("nameField").center();
-        ASSERT_TRUE(reader.elementAtPoint(field.x(), field.y()).has_value());
-
-        input.click(target.widget(c.opener).center());
-        const std::optional<QJsonObject> opened = target.waitEvent(c.opened);
-        ASSERT_TRUE(opened.has_value());
-        const QPoint p = TargetProcess::menuItem(*opened, c.entry).center();
-        const std::optional<WindowHit> window = windows.windowUnderPoint(p.x(), p.y());
-        ASSERT_TRUE(window.has_value());
-        const std::optional<ElementHit> live = reader.elementInWindow(*window, p.x(), p.y(), 0);
-        ASSERT_TRUE(live.has_value());
-
-        // A press at `at` on the point; the popup shown before it counts.
-        const auto keptAt = [&](qint64 at, int timeoutMs) {
-            return watcher->popupAt(window->pid, p.x(), p.y(), window->bounds, at, at, timeoutMs);
-        };
-        ASSERT_TRUE(waitUntil([&] { return keptAt(SteadyClock::nowNs(), 0).has_value(); }));
-        const qint64 pressed = SteadyClock::nowNs();
-        std::optional<ShownPopups::Found> kept = keptAt(pressed, patienceMs);
-        ASSERT_TRUE(kept.has_value());
-        EXPECT_FALSE(kept->hiddenAt); // still open
-
-        input.tapKey(escapeKeycode);
-        ASSERT_TRUE(waitUntil([&] {
-            kept = keptAt(pressed, patienceMs);
-            return kept && kept->hiddenAt;
-        }));
-        const PopupElement &e = kept->snapshot->elements[size_t(kept->element)];
-        const ElementInfo read =
-            ElementReader::read(PopupSnapshotNode(kept->snapshot, kept->element));
-        EXPECT_EQ(read.toJson(), live->info.toJson());
-        EXPECT_EQ(elementIdentity(AXNode::elementHash(kept->snapshot->bus, e.path), window->pid),
-                  live->identity);
-        // Gone before a later press: not what that press was on.
-        EXPECT_FALSE(keptAt(SteadyClock::nowNs(), patienceMs));
+        Watched w{TargetProcess({"--at", "40,40"}, c.toolkit), nullptr};
+        watch(r, w);
+        expectKeptOnceItWent(r, w.target, *w.watcher, c);
     }
+}
+
+// Any program on the accessibility bus may say that something came on the
+// screen, and answer what it likes when asked about it. Programs that answer
+// with other types than asked for, with lists of any length, or never, do
+// not end the watching process, and do not keep it from reading the
+// target's menu right while they go on.
+TEST_F(ShowingWatcherTest, ProgramsThatAnswerStrangelyHoldUpNothing)
+{
+    Readers r;
+    ASSERT_TRUE(r.input.isValid());
+    Watched w{TargetProcess({"--at", "40,40"}, Toolkit::qt), nullptr};
+    watch(r, w);
+
+    const QString address = accessibilityBusAddress();
+    ASSERT_FALSE(address.isEmpty());
+    const auto onTheBus = [&](FakeMenuApplication &app, const QString &name) {
+        QDBusConnection::disconnectFromBus(name);
+        return app.serveOn(QDBusConnection::connectToBus(address, name));
+    };
+    const QString strange = QStringLiteral("strange-types"), huge = QStringLiteral("huge-answers"),
+                  silent = QStringLiteral("no-answers");
+    const auto leaveTheBus = qScopeGuard([&] {
+        for (const QString &name : {strange, huge, silent})
+            QDBusConnection::disconnectFromBus(name);
+    });
+
+    FakeMenuApplication strangeTypes;
+    ASSERT_TRUE(onTheBus(strangeTypes, strange));
+    strangeTypes.answer("GetExtents",
+                        FakeMenuApplication::with({FakeMenuApplication::oneNumber(1)}));
+    strangeTypes.answer("GetChildren",
+                        FakeMenuApplication::with({QVariant::fromValue(QList<int>{1, 2})}));
+    strangeTypes.answer("Parent",
+                        FakeMenuApplication::with(
+                            {FakeMenuApplication::property(FakeMenuApplication::oneNumber(1))}));
+    strangeTypes.sayShowing();
+
+    QStringList many;
+    for (int i = 0; i < 100000; ++i)
+        many << QStringLiteral("/entry%1").arg(i);
+    FakeMenuApplication hugeAnswers;
+    ASSERT_TRUE(onTheBus(hugeAnswers, huge));
+    hugeAnswers.answer("GetChildren", [&](const QDBusMessage &call) {
+        return std::optional(QList<QVariant>{FakeMenuApplication::references(
+            call.path() == QLatin1String("/menu") ? many : QStringList())});
+    });
+    hugeAnswers.sayShowing();
+
+    // Both were read; the watching process lives on.
+    ASSERT_TRUE(waitUntil(
+        [&] { return strangeTypes.asked("GetChildren") > 0 && hugeAnswers.asked("GetRole") > 1; }));
+
+    // One that never answers, and keeps saying that things came, all the
+    // time the target's menu is read.
+    FakeMenuApplication noAnswers;
+    ASSERT_TRUE(onTheBus(noAnswers, silent));
+    noAnswers.answer("*", FakeMenuApplication::silence());
+    int said = 0;
+    QTimer chatter;
+    QObject::connect(&chatter, &QTimer::timeout,
+                     [&] { noAnswers.sayShowing(QStringLiteral("/said%1").arg(++said)); });
+    chatter.start(10);
+    ASSERT_TRUE(waitUntil([&] { return noAnswers.asked("GetRole") > 0; }));
+
+    expectKeptOnceItWent(r, w.target, *w.watcher, {Toolkit::qt, "menu.File", "menu", "Open..."});
+    chatter.stop();
 }
 
 } // namespace

@@ -8,21 +8,27 @@
 
 namespace tavelrow::live {
 
+QString accessibilityBusAddress()
+{
+    const QDBusMessage askAddress = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                                   "org.a11y.Bus", "GetAddress");
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
+    return address.isValid() ? address.value() : QString();
+}
+
 namespace {
 
 // The events listeners asked the accessibility registry for, whoever asked.
 QStringList registeredEvents()
 {
-    const QDBusMessage askAddress = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                                   "org.a11y.Bus", "GetAddress");
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(askAddress);
-    if (!address.isValid())
+    const QString address = accessibilityBusAddress();
+    if (address.isEmpty())
         return {};
     // A connection for the one question, gone before the test ends.
     const QString name = "registry-question";
     QDBusMessage reply;
     {
-        const QDBusConnection bus = QDBusConnection::connectToBus(address.value(), name);
+        const QDBusConnection bus = QDBusConnection::connectToBus(address, name);
         reply = bus.call(
             QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
                                            "org.a11y.atspi.Registry", "GetRegisteredEvents"));

@@ -1,0 +1,262 @@
+// Reading a popup from whatever an application answers: answers of other
+// types, of any size, or none.
+#include "platform/atspi/BusAnswer.h"
+#include "platform/atspi/PopupBusRead.h"
+#include "platform/atspi/PopupReader.h"
+#include "platform/portable/SteadyClock.h"
+#include "support/FakeMenuApplication.h"
+#include "support/LiveSession.h"
+
+#include <atspi/atspi-constants.h>
+
+#include <QDBusServer>
+#include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tavelrow {
+namespace {
+
+using live::FakeMenuApplication;
+using Answer = FakeMenuApplication::Answer;
+
+// The fake application on a peer connection of the test's own, served on
+// this thread: what reads it runs apart.
+class PeerApplication {
+public:
+    PeerApplication()
+        : m_server(QStringLiteral("unix:tmpdir=") + QDir::tempPath())
+        , m_name(QStringLiteral("peer-application-%1").arg(++s_count))
+    {
+        QObject::connect(&m_server, &QDBusServer::newConnection, &m_server,
+                         [this](const QDBusConnection &c) {
+                             m_served = c;
+                             app.serveOn(c);
+                         });
+        const QString address = m_server.address();
+        const QString name = m_name;
+        m_connection = apart([=] { return QDBusConnection::connectToPeer(address, name); });
+    }
+    ~PeerApplication() { QDBusConnection::disconnectFromPeer(m_name); }
+
+    bool ready() const
+    {
+        return m_connection && m_connection->isConnected()
+            && live::waitUntil([&] { return m_served.isConnected(); }, 10000);
+    }
+
+    // Runs `work` on a thread of its own while this one answers for the
+    // application.
+    template <typename Work>
+    static std::optional<std::invoke_result_t<Work>> apart(Work work)
+    {
+        auto done = QtConcurrent::run(work);
+        if (!live::waitUntil([&] { return done.isFinished(); }, 30000))
+            return std::nullopt;
+        return done.result();
+    }
+
+    const QDBusConnection &connection() const { return *m_connection; }
+
+    FakeMenuApplication app;
+
+private:
+    static inline int s_count = 0;
+    QDBusServer m_server;
+    QString m_name;
+    QDBusConnection m_served{QString()};
+    std::optional<QDBusConnection> m_connection;
+};
+
+struct Read {
+    std::optional<PopupSnapshot> snapshot;
+    PopupBusRead::Outcome outcome;
+};
+
+std::optional<Read> readMenu(PeerApplication &peer)
+{
+    const QDBusConnection connection = peer.connection();
+    return PeerApplication::apart([connection] {
+        Read r;
+        r.snapshot = PopupBusRead::read(
+            connection, QByteArray(), "/menu", [] { return false; }, &r.outcome);
+        return r;
+    });
+}
+
+std::vector<const PopupElement *> entriesOf(const PopupSnapshot &s)
+{
+    std::vector<const PopupElement *> entries;
+    for (const PopupElement &e : s.elements) {
+        if (e.depth == 1)
+            entries.push_back(&e);
+    }
+    return entries;
+}
+
+// `value` for the menu, the usual answer for everything else.
+Answer forTheMenu(const QVariant &value, const QVariant &usual)
+{
+    return [=](const QDBusMessage &call) {
+        return std::optional(
+            QList<QVariant>{call.path() == QLatin1String("/menu") ? value : usual});
+    };
+}
+
+TEST(PopupBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
+{
+    QStringList many;
+    for (int i = 0; i < 200000; ++i)
+        many << QStringLiteral("/entry%1").arg(i);
+    QList<uint> manyWords(1000000, 0);
+    manyWords[0] = 1u << ATSPI_STATE_SHOWING;
+    const QString longName(1000000, QLatin1Char('x'));
+
+    using Check = std::function<void(const Read &)>;
+    const Check threeEntries = [](const Read &r) {
+        ASSERT_TRUE(r.snapshot.has_value());
+        const auto entries = entriesOf(*r.snapshot);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1]->title, QStringLiteral("Entry 1"));
+        EXPECT_EQ(entries[1]->extents, (ScreenRect{10, 30, 100, 20}));
+    };
+    const Check none = [](const Read &r) { EXPECT_FALSE(r.snapshot.has_value()); };
+    const struct {
+        const char *what;
+        QString asked;
+        Answer answer;
+        Check check;
+    } cases[] = {
+        {"every answer as it should be", QString(), nullptr,
+         [&](const Read &r) {
+             threeEntries(r);
+             ASSERT_TRUE(r.snapshot);
+             const auto &elements = r.snapshot->elements;
+             const auto app = std::find_if(elements.begin(), elements.end(),
+                                           [](const PopupElement &e) { return e.depth == -1; });
+             ASSERT_NE(app, elements.end());
+             EXPECT_EQ(app->title, QStringLiteral("Fake"));
+         }},
+        {"the children as numbers", "GetChildren",
+         FakeMenuApplication::with({QVariant::fromValue(QList<int>{1, 2, 3})}), none},
+        {"the children as one element", "GetChildren",
+         FakeMenuApplication::with({FakeMenuApplication::reference({}, "/entry0")}), none},
+        {"two hundred thousand children", "GetChildren",
+         forTheMenu(FakeMenuApplication::references(many), FakeMenuApplication::references({})),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             EXPECT_EQ(int(entriesOf(*r.snapshot).size()), PopupBusRead::maxChildren);
+         }},
+        {"no answer for the children", "GetChildren", FakeMenuApplication::silence(),
+         [](const Read &r) {
+             EXPECT_FALSE(r.snapshot.has_value());
+             EXPECT_TRUE(r.outcome.unanswered);
+         }},
+        {"the place as one number", "GetExtents",
+         FakeMenuApplication::with({FakeMenuApplication::oneNumber(5)}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             EXPECT_EQ(entriesOf(*r.snapshot).size(), 3u);
+             for (const PopupElement &e : r.snapshot->elements)
+                 EXPECT_FALSE(e.extents.has_value());
+         }},
+        {"the place as a list", "GetExtents",
+         FakeMenuApplication::with({QVariant::fromValue(QList<int>{10, 10, 100, 20})}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             EXPECT_FALSE(entriesOf(*r.snapshot)[0]->extents.has_value());
+         }},
+        {"the parent as a number", "Parent",
+         FakeMenuApplication::with(
+             {FakeMenuApplication::property(FakeMenuApplication::oneNumber(1))}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             EXPECT_EQ(r.snapshot->elements.front().parent, -1); // no ancestors
+         }},
+        {"the parent outside a variant", "Parent",
+         FakeMenuApplication::with({FakeMenuApplication::reference({}, "/app")}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             EXPECT_EQ(r.snapshot->elements.front().parent, -1);
+         }},
+        {"the state as a structure", "GetState",
+         FakeMenuApplication::with({FakeMenuApplication::oneNumber(1)}), none},
+        {"the state as signed numbers", "GetState",
+         FakeMenuApplication::with({QVariant::fromValue(QList<int>{1 << ATSPI_STATE_SHOWING, 0})}),
+         none},
+        {"a state set of a million words", "GetState",
+         FakeMenuApplication::with({QVariant::fromValue(manyWords)}), threeEntries},
+        {"the role as text", "GetRole", FakeMenuApplication::with({QStringLiteral("menu")}), none},
+        {"the role and something more", "GetRole",
+         FakeMenuApplication::with({uint(ATSPI_ROLE_MENU), QStringLiteral("more")}), none},
+        {"the name as a number", "Name",
+         FakeMenuApplication::with({FakeMenuApplication::property(7)}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             for (const PopupElement &e : r.snapshot->elements)
+                 EXPECT_FALSE(e.title.has_value());
+         }},
+        {"a name of a million characters", "Name",
+         FakeMenuApplication::with({FakeMenuApplication::property(longName)}),
+         [](const Read &r) {
+             ASSERT_TRUE(r.snapshot.has_value());
+             ASSERT_TRUE(entriesOf(*r.snapshot)[0]->title.has_value());
+             EXPECT_EQ(entriesOf(*r.snapshot)[0]->title->size(), BusAnswer::maxTextLength);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerApplication peer;
+        ASSERT_TRUE(peer.ready());
+        if (c.answer)
+            peer.app.answer(c.asked, c.answer);
+        const std::optional<Read> read = readMenu(peer);
+        ASSERT_TRUE(read.has_value()) << "the read did not end";
+        if (!c.asked.isEmpty()) {
+            EXPECT_GT(peer.app.asked(c.asked), 0);
+        }
+        c.check(*read);
+    }
+}
+
+// Whether an entry still shows is asked of its application while a press is
+// read: an answer of another type tells nothing.
+TEST(PopupBusRead, AsksWhetherAnEntryShowsOnlyOfAStateSet)
+{
+    const struct {
+        const char *what;
+        Answer answer;
+        std::optional<bool> shows;
+    } cases[] = {
+        {"a state set", nullptr, true},
+        {"a state set without showing",
+         FakeMenuApplication::with({QVariant::fromValue(QList<uint>{0, 0})}), false},
+        {"a structure", FakeMenuApplication::with({FakeMenuApplication::oneNumber(1)}),
+         std::nullopt},
+        {"signed numbers",
+         FakeMenuApplication::with({QVariant::fromValue(QList<int>{1 << ATSPI_STATE_SHOWING})}),
+         std::nullopt},
+        {"text", FakeMenuApplication::with({QStringLiteral("showing")}), std::nullopt},
+        {"no answer", FakeMenuApplication::silence(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerApplication peer;
+        ASSERT_TRUE(peer.ready());
+        if (c.answer)
+            peer.app.answer(QStringLiteral("GetState"), c.answer);
+        const std::shared_ptr<PopupReader> reader = PopupReader::start();
+        reader->shown(peer.connection(), QByteArray(), "/menu", SteadyClock::nowNs());
+        const std::optional<std::optional<bool>> shows = PeerApplication::apart(
+            [reader] { return reader->showsNow(QByteArray(), "/entry0", 1000); });
+        reader->stop();
+        ASSERT_TRUE(shows.has_value());
+        EXPECT_EQ(*shows, c.shows);
+    }
+}
+
+} // namespace
+} // namespace tavelrow
