@@ -3,6 +3,7 @@
 #include "platform/ElementHit.h"
 #include "platform/WindowHit.h"
 
+#include <functional>
 #include <optional>
 
 namespace tavelrow {
@@ -59,6 +60,12 @@ public:
     // Starts or stops hearing which elements come on the screen, for
     // elementInWindow; they are heard only while clicks are recorded.
     virtual void hearElementsShown(bool on) { (void)on; }
+
+    // A callable, safe on any thread, that tells the reader the popups on
+    // the screen may have changed at the time it is given (a list scrolled,
+    // GlobalInput::whenPopupsChange), so that what it keeps of them is read
+    // again. Empty while elements coming on the screen are not heard.
+    virtual std::function<void(qint64 at)> popupChangeListener() { return {}; }
 
     // Starts or stops hearing the text changes applications announce; they
     // are heard only while typing is recorded.

@@ -79,6 +79,11 @@ public:
         (void)mark;
         return {};
     }
+    // Calls `handler`, on a thread of the input's own and at once, whenever
+    // the display tells that a popup on the screen changed (as
+    // MouseDown::popupsChangedAt, with that time), while presses are
+    // watched. An empty handler stops the calls.
+    virtual void whenPopupsChange(std::function<void(qint64 at)> handler) { (void)handler; }
     // Whether the window (X window id) was taken off the screen after the
     // press with this mark and has not come back. False for mark 0 and
     // where that cannot be told.

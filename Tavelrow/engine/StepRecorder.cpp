@@ -81,6 +81,9 @@ bool StepRecorder::start()
         m_watchingKeys =
             m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
     m_services.elements.hearElementsShown(m_watchingMouse);
+    // A list scrolled after it was read is read again, from the moment the
+    // display tells, whatever this thread is doing.
+    m_services.input.whenPopupsChange(m_services.elements.popupChangeListener());
     m_services.elements.hearTextChanges(m_watchingKeys);
     m_textMark = m_services.elements.textChangeMark();
     return isWatching();
@@ -94,6 +97,7 @@ void StepRecorder::stop()
     m_watchingKeys = false;
     m_typing.reset();
     // Presses are read when they are handled, before their jobs queue.
+    m_services.input.whenPopupsChange({});
     m_services.elements.hearElementsShown(false);
     // Typing steps still waiting for their fields' word need the text
     // changes until they are done.

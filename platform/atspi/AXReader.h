@@ -37,6 +37,7 @@ public:
     std::optional<ElementHit> focusedElement() override;
     bool isAccessible(qint32 pid) override;
     void hearElementsShown(bool on) override;
+    std::function<void(qint64 at)> popupChangeListener() override;
     void hearTextChanges(bool on) override;
     quint64 textChangeMark() override;
     std::optional<bool> textChangedSince(const ElementHit &element, quint64 mark) override;

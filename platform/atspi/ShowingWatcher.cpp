@@ -52,6 +52,14 @@ ShowingWatcher::~ShowingWatcher()
     m_thread.release();
 }
 
+std::function<void(qint64)> ShowingWatcher::popupChangeListener() const
+{
+    return [popups = std::weak_ptr<PopupReader>(m_popups)](qint64 at) {
+        if (const std::shared_ptr<PopupReader> reader = popups.lock())
+            reader->readAgain(at);
+    };
+}
+
 bool ShowingWatcher::cameAfter(const QByteArray &bus, const QByteArray &path, qint64 since,
                                int timeoutMs)
 {

@@ -58,6 +58,16 @@ public:
         return inGonePopup ? inGonePopup(x, y) : std::nullopt;
     }
 
+    // The changes told through popupChangeListener(), which is given only
+    // while elements coming on the screen are heard.
+    std::vector<qint64> popupChangesHeard;
+    std::function<void(qint64 at)> popupChangeListener() override
+    {
+        if (!hearingShown)
+            return {};
+        return [this](qint64 at) { popupChangesHeard.push_back(at); };
+    }
+
     std::optional<ElementHit> focusedElement() override
     {
         ++focusReads;

@@ -22,6 +22,8 @@ public:
     std::optional<WindowHit> gonePopup;
     // The windows windowGoneSince says went after any mark but 0.
     QList<quint32> goneWindows;
+    // What whenPopupsChange was given last.
+    std::function<void(qint64 at)> popupsChangeHandler;
 
     bool watchMouse(MouseHandler handler) override
     {
@@ -73,6 +75,11 @@ public:
             return {};
         const size_t call = std::min(marksAsked.size(), mappedSinceMark.size());
         return mappedSinceMark[call - 1];
+    }
+
+    void whenPopupsChange(std::function<void(qint64 at)> handler) override
+    {
+        popupsChangeHandler = std::move(handler);
     }
 
     bool windowGoneSince(quint32 window, quint64 mark) override

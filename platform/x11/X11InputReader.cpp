@@ -205,6 +205,13 @@ std::optional<WindowHit> X11InputReader::popupGoneAt(quint64 mark, double x, dou
     return hit;
 }
 
+void X11InputReader::popupsChanged()
+{
+    m_popupsChangedAt = SteadyClock::nowNs();
+    if (onPopupsChanged)
+        onPopupsChanged(m_popupsChangedAt);
+}
+
 bool X11InputReader::windowGoneSince(quint32 window, quint64 mark)
 {
     if (!m_record || mark == 0)
@@ -274,7 +281,7 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
         // The wheel scrolls an open list under the pointer.
         if (isWheel(element.detail)
             && m_mapped.popupShowsAt(element.position.x(), element.position.y()))
-            m_popupsChangedAt = SteadyClock::nowNs();
+            popupsChanged();
         if (!m_mouse)
             return;
         const std::optional<MouseDown::Button> button = buttonFor(element.detail);
@@ -294,7 +301,7 @@ void X11InputReader::handleRecorded(const x11::RecordedInput &element)
     case Kind::keyPress:
         // Keys move the choice in an open list, and scroll it.
         if (m_mapped.anyPopupShows())
-            m_popupsChangedAt = SteadyClock::nowNs();
+            popupsChanged();
         keyPressed(xcb_keycode_t(element.detail), element.state);
         return;
     default:

@@ -145,6 +145,19 @@ TEST(ShownPopups, KnowsWhenAPopupWentAndWhichOneLiesOnTop)
     EXPECT_EQ(titleAt(popups.at(pid, 150, 55, screen, 4000, 4100)), "-");
 }
 
+// The popups read again when one may have changed (a list scrolled): those
+// that have not gone, each once, by its own path and with when it came.
+TEST(ShownPopups, TellsThePopupsThatHaveNotGone)
+{
+    ShownPopups popups;
+    EXPECT_TRUE(popups.showing().empty());
+    popups.taken(fileMenu("/menu", 1000, 1010));
+    popups.taken(fileMenu("/other", 2000, 2010));
+    popups.taken(fileMenu("/menu", 1000, 3000)); // read again
+    popups.hidden(":1.7", "/other", 2500);
+    EXPECT_EQ(popups.showing(), (std::vector<ShownPopups::Showing>{{":1.7", "/menu", 1000}}));
+}
+
 TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
 {
     const auto snapshot = std::make_shared<const PopupSnapshot>(fileMenu());

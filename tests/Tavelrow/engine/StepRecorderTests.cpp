@@ -394,6 +394,18 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
               Captions::caption(StepKind::click, button("Save").info, "Text Editor"));
 }
 
+// A list scrolled while it shows is read again at once, from the thread
+// that hears the wheel, for as long as presses are watched.
+TEST_F(StepRecorderTest, ChangesOfPopupsReachTheReaderWhileRecording)
+{
+    ASSERT_TRUE(recorder.start());
+    ASSERT_TRUE(input.popupsChangeHandler);
+    input.popupsChangeHandler(123);
+    EXPECT_EQ(elements.popupChangesHeard, std::vector<qint64>{123});
+    recorder.stop();
+    EXPECT_FALSE(input.popupsChangeHandler);
+}
+
 // A dialog's own button closes it on the release; a press read after that
 // finds the window beneath at the point, whose control was not pressed.
 TEST_F(StepRecorderTest, APressOnAWindowThatWentNamesNothingBeneathIt)
