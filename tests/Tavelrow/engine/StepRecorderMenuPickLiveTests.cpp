@@ -186,7 +186,8 @@ protected:
 
 // A long list scrolled with the wheel after it was read, then an entry
 // tapped: what was read before the wheel turned shows other entries at the
-// point, so it names nothing.
+// point, so only what was read after it may name the entry.
+// TAVELROW_SCROLL_NOTCHES sets how far (default 8 notches of the wheel).
 TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
 {
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
@@ -203,7 +204,10 @@ TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
     ASSERT_FALSE(p.isNull());
     keys.moveTo(p);
     QTest::qWait(300);
-    for (int notch = 0; notch < 8; ++notch) {
+    const int notches = qEnvironmentVariableIsSet("TAVELROW_SCROLL_NOTCHES")
+        ? qEnvironmentVariableIntValue("TAVELROW_SCROLL_NOTCHES")
+        : 8;
+    for (int notch = 0; notch < notches; ++notch) {
         keys.buttonDown(5);
         keys.buttonUp(5);
         QTest::qWait(40);
