@@ -31,6 +31,11 @@ struct PickRow {
         const char *caption;
     };
     std::vector<Entry> entries;
+    // The button that opens the menu (3 for a context menu).
+    int openerButton = 1;
+    // A menu opened and closed again before the picks, as a person looks
+    // through a program's menus first.
+    const char *lookedAtFirst = nullptr;
 };
 
 // Test names and messages say the row's name instead of its bytes.
@@ -60,6 +65,16 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
     const QPoint field = target->widget("nameField").center();
     ASSERT_TRUE(elements.elementAtPoint(field.x(), field.y()).has_value());
+    if (row.lookedAtFirst) {
+        clickAndWait(target->widget(row.lookedAtFirst).center(), delivered.size() + 1);
+        ASSERT_TRUE(target->waitEvent("menu").has_value());
+        const QPoint p = target->widget(row.lookedAtFirst).center();
+        keys.tap(keys.keycodeNamed("ESC"));
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y() + 30);
+            return w && w->layer == WindowLayer::normal;
+        }));
+    }
 
     int right = 0;
     for (int i = 0; i < picks; ++i) {
@@ -67,7 +82,7 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
         SCOPED_TRACE(std::string("pick ") + std::to_string(i) + " of " + entry.item);
         const size_t before = delivered.size();
         while (target->waitEventHoldingEvents(row.opened, 0)) {}
-        clickAndWait(target->widget(row.opener).center(), before + 1);
+        clickAndWait(target->widget(row.opener).center(), before + 1, row.openerButton);
         const std::optional<QJsonObject> menu = target->waitEvent(row.opened);
         ASSERT_TRUE(menu.has_value());
         const QRect item = TargetProcess::menuItem(*menu, entry.item);
@@ -119,7 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "combo",
                 "list",
                 {{"Green", "Choose “Green” from the menu in %1"},
-                 {"Blue", "Choose “Blue” from the menu in %1"}}}),
+                 {"Blue", "Choose “Blue” from the menu in %1"}}},
+        // Qt 5 makes a combo box's rows as wide as their text would need,
+        // past the list's right edge.
+        PickRow{"Qt5ComboList",
+                Toolkit::qt5,
+                "layout",
+                "list",
+                {{"Create subfolder", "Choose “Create subfolder” from the menu in %1"},
+                 {"Flat", "Choose “Flat” from the menu in %1"}}},
+        // Qt 5 places an entry that two menus share where the menu that
+        // showed it first lies; the menu's own hit test knows better.
+        PickRow{"Qt5ContextMenu",
+                Toolkit::qt5,
+                "entries.Bank",
+                "menu",
+                {{"Copy Password", "Choose “Copy Password” from the menu in %1"},
+                 {"Copy User Name", "Choose “Copy User Name” from the menu in %1"}},
+                3,
+                "menu.Entries"}),
     [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
 
 } // namespace
