@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace tavelrow::live {
@@ -44,6 +45,29 @@ void PrintTo(const PickRow &row, std::ostream *out)
     *out << row.name;
 }
 
+// How long a person's button stays down on an entry.
+int buttonHeldMs()
+{
+    return qEnvironmentVariableIsSet("TAVELROW_MENU_HOLD_MS")
+        ? qEnvironmentVariableIntValue("TAVELROW_MENU_HOLD_MS")
+        : 5;
+}
+
+// Picks the entry under the pointer from a hand of its own, whatever this
+// program is doing meanwhile, and waits for the pick's step.
+bool pickAndWait(int heldMs, const std::function<bool()> &stepCame)
+{
+    std::thread hand([heldMs] {
+        SyntheticInput own;
+        own.buttonDown(1);
+        QThread::msleep(heldMs);
+        own.buttonUp(1);
+    });
+    const bool arrived = stepCame();
+    hand.join();
+    return arrived;
+}
+
 class StepRecorderMenuPicks : public StepRecorderLive,
                               public ::testing::WithParamInterface<PickRow> {
 protected:
@@ -56,9 +80,7 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
     const PickRow &row = GetParam();
     const int wanted = qEnvironmentVariableIntValue("TAVELROW_MENU_PICKS");
     const int picks = wanted > 0 ? wanted : 2;
-    const int heldMs = qEnvironmentVariableIsSet("TAVELROW_MENU_HOLD_MS")
-        ? qEnvironmentVariableIntValue("TAVELROW_MENU_HOLD_MS")
-        : 5;
+    const int heldMs = buttonHeldMs();
     // As a person's first menu comes a while after the recording started:
     // the target has heard that menus coming on the screen are listened
     // for once it answers a question asked after the registry knew.
@@ -92,15 +114,7 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
         // The time a person takes to find the entry and aim at it.
         QTest::qWait(300);
 
-        std::thread hand([heldMs] {
-            SyntheticInput own;
-            own.buttonDown(1);
-            QThread::msleep(heldMs);
-            own.buttonUp(1);
-        });
-        const bool arrived = waitForDeliveries(before + 2);
-        hand.join();
-        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(pickAndWait(heldMs, [&] { return waitForDeliveries(before + 2); }));
         // A person's next click comes once the menu has gone.
         ASSERT_TRUE(waitUntil([&] {
             const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
@@ -154,6 +168,51 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 "menu.Entries"}),
     [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
+
+class StepRecorderQt5MenuThenTyping : public StepRecorderLive {
+protected:
+    bool managed() const override { return true; }
+    Toolkit toolkit() const override { return Toolkit::qt5; }
+};
+
+bool isPartOfMenus(const std::optional<ElementHit> &hit)
+{
+    static const QStringList roles{"AXMenuBar", "AXMenuBarItem", "AXMenu", "AXMenuItem"};
+    return hit && roles.contains(hit->info.role.value_or(QString()));
+}
+
+// Entries > New Entry... opens a window; what is typed into its Title field
+// makes a typing step. Qt 5 marks the menu-bar title focused while its menu
+// is open, and may leave it so: a menu is never where typing goes.
+TEST_F(StepRecorderQt5MenuThenTyping, TypingIntoTheWindowAMenuOpenedMakesAStep)
+{
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    clickAndWait(target->widget("menu.Entries").center(), 1);
+    const std::optional<QJsonObject> menu = target->waitEvent("menu");
+    ASSERT_TRUE(menu.has_value());
+    // The title's word that it took the focus comes while the menu shows.
+    EXPECT_FALSE(waitUntil([&] { return isPartOfMenus(elements.focusedElement()); }, 2000));
+
+    keys.moveTo(TargetProcess::menuItem(*menu, "New Entry...").center());
+    QTest::qWait(300);
+    ASSERT_TRUE(pickAndWait(buttonHeldMs(), [&] { return waitForDeliveries(2); }));
+    ASSERT_TRUE(target->waitEvent("dialog").has_value());
+    const QRect field = target->widget("titleField");
+    ASSERT_FALSE(field.isEmpty());
+    // The target says so once the field has the keyboard, as a person
+    // types once the caret shows.
+    for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
+        keys.tap(keys.keycodeNamed(key));
+    // The swatch takes no focus: its step proves that every key before it
+    // was handled.
+    clickAndWait(target->widget("swatch").center(), 4);
+
+    const std::vector<Step> made = steps();
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[1].caption, QString("Choose Entries > New Entry in %1").arg(made[1].appName));
+    EXPECT_EQ(made[2].kind, StepKind::typing);
+    EXPECT_EQ(made[2].caption, QString("Type text in the Title field in %1").arg(made[2].appName));
+}
 
 } // namespace
 } // namespace tavelrow::live

@@ -11,7 +11,7 @@
 // ("layout") and, in a panel away from the window's corner, a list of
 // entries with a context menu ("entries.Bank"). Entries > New Entry...
 // opens a window with a labelled field ("titleField"), printed as
-// "dialog" with the lines' widgets once it shows.
+// "dialog" with the lines' widgets once that field has the focus.
 //
 // The context menu shares its actions with the Entries menu, as programs
 // do: Qt 5 then places each shared entry wherever the menu that first
@@ -137,7 +137,7 @@ public:
         for (QMenu *menu : {file, exportMenu, entriesMenu, m_entryMenu})
             menu->installEventFilter(this);
         m_layout->view()->parentWidget()->installEventFilter(this);
-        m_dialog->installEventFilter(this);
+        m_titleField->installEventFilter(this);
 
         winId();
         windowHandle()->installEventFilter(this);
@@ -153,9 +153,9 @@ protected:
                 QTimer::singleShot(0, menu, [menu] { printMenu(menu); });
             else if (watched == m_layout->view()->parentWidget())
                 QTimer::singleShot(0, this, [this] { printList(); });
-            else if (watched == m_dialog)
-                QTimer::singleShot(0, this, [this] { printGeometry("dialog"); });
         }
+        if (event->type() == QEvent::FocusIn && watched == m_titleField)
+            QTimer::singleShot(0, this, [this] { printGeometry("dialog"); });
         if (event->type() == QEvent::Expose && watched == windowHandle() && !m_shownPrinted
             && windowHandle()->isExposed()) {
             m_shownPrinted = true;
