@@ -199,8 +199,13 @@ TEST_F(StepRecorderQt5MenuThenTyping, TypingIntoTheWindowAMenuOpenedMakesAStep)
     ASSERT_TRUE(target->waitEvent("dialog").has_value());
     const QRect field = target->widget("titleField");
     ASSERT_FALSE(field.isEmpty());
-    // The target says so once the field has the keyboard, as a person
-    // types once the caret shows.
+    // The target says so once the field has the focus, and the display
+    // sends the keys to its window once that is the active one: as a
+    // person types once the caret shows.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<WindowHit> active = windows.activeWindow();
+        return active && active->bounds.contains(field.center().x(), field.center().y());
+    }));
     for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
         keys.tap(keys.keycodeNamed(key));
     // The swatch takes no focus: its step proves that every key before it
