@@ -204,7 +204,7 @@ TEST_F(StepRecorderQt5MenuThenTyping, TypingIntoTheWindowAMenuOpenedMakesAStep)
     // person types once the caret shows.
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<WindowHit> active = windows.activeWindow();
-        return active && active->bounds.contains(field.center().x(), field.center().y());
+        return active && active->title == QStringLiteral("New Entry");
     }));
     for (const char *key : {"AD01", "AD02", "AD03", "AC01"})
         keys.tap(keys.keycodeNamed(key));
@@ -213,7 +213,10 @@ TEST_F(StepRecorderQt5MenuThenTyping, TypingIntoTheWindowAMenuOpenedMakesAStep)
     clickAndWait(target->widget("swatch").center(), 4);
 
     const std::vector<Step> made = steps();
-    ASSERT_EQ(made.size(), 4u);
+    QStringList captions;
+    for (const Step &step : made)
+        captions.append(step.caption);
+    ASSERT_EQ(made.size(), 4u) << captions.join(" / ").toStdString();
     EXPECT_EQ(made[1].caption, QString("Choose Entries > New Entry in %1").arg(made[1].appName));
     EXPECT_EQ(made[2].kind, StepKind::typing);
     EXPECT_EQ(made[2].caption, QString("Type text in the Title field in %1").arg(made[2].appName));

@@ -126,8 +126,11 @@ public:
         setFixedSize(640, 460);
 
         // A window of its own for a new entry, as a password manager opens.
+        // Modal, so it keeps the keyboard when Qt hands the activation back
+        // to the main window after the menu closed.
         m_dialog = new QDialog(this);
         m_dialog->setWindowTitle("New Entry");
+        m_dialog->setModal(true);
         auto *form = new QFormLayout(m_dialog);
         m_titleField = new QLineEdit;
         form->addRow("&Title:", m_titleField);
