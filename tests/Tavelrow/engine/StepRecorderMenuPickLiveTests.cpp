@@ -35,8 +35,12 @@ struct PickRow {
     // The button that opens the menu (3 for a context menu).
     int openerButton = 1;
     // A menu opened and closed again before the picks, as a person looks
-    // through a program's menus first.
-    const char *lookedAtFirst = nullptr;
+    // through a program's menus first: the widget and the button.
+    struct Press {
+        const char *widget = nullptr;
+        int button = 1;
+    };
+    Press lookedAtFirst = {};
 };
 
 // Test names and messages say the row's name instead of its bytes.
@@ -87,10 +91,10 @@ TEST_P(StepRecorderMenuPicks, EachPickNamesTheEntry)
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
     const QPoint field = target->widget("nameField").center();
     ASSERT_TRUE(elements.elementAtPoint(field.x(), field.y()).has_value());
-    if (row.lookedAtFirst) {
-        clickAndWait(target->widget(row.lookedAtFirst).center(), delivered.size() + 1);
+    if (row.lookedAtFirst.widget) {
+        const QPoint p = target->widget(row.lookedAtFirst.widget).center();
+        clickAndWait(p, delivered.size() + 1, row.lookedAtFirst.button);
         ASSERT_TRUE(target->waitEvent("menu").has_value());
-        const QPoint p = target->widget(row.lookedAtFirst).center();
         keys.tap(keys.keycodeNamed("ESC"));
         ASSERT_TRUE(waitUntil([&] {
             const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y() + 30);
@@ -166,7 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Copy Password", "Choose “Copy Password” from the menu in %1"},
                  {"Copy User Name", "Choose “Copy User Name” from the menu in %1"}},
                 3,
-                "menu.Entries"}),
+                {"menu.Entries"}},
+        // The other way round: the menu-bar menu's shared entries lie where
+        // the context menu showed them, while the menu is read live.
+        PickRow{"Qt5MenuBarMenuSharedEntries",
+                Toolkit::qt5,
+                "menu.Entries",
+                "menu",
+                {{"Copy Password", "Choose Entries > Copy Password in %1"},
+                 {"Copy User Name", "Choose Entries > Copy User Name in %1"}},
+                1,
+                {"entries.Bank", 3}}),
     [](const ::testing::TestParamInfo<PickRow> &info) { return std::string(info.param.name); });
 
 class StepRecorderQt5MenuThenTyping : public StepRecorderLive {
