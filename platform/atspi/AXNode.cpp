@@ -123,6 +123,14 @@ RoleTranslation::Translated AXNode::translatedRole() const
         if (!failed(error) && parent) {
             const AXNode parentNode(parent, m_budget);
             facts.parentRole = parentNode.role();
+            if (facts.parentRole && RoleTranslation::needsGrandparentRole(*r, *facts.parentRole)
+                && m_budget->allows()) {
+                AtspiAccessible *grandparent = atspi_accessible_get_parent(parent, &error);
+                if (!failed(error) && grandparent)
+                    facts.grandparentRole = AXNode(grandparent, m_budget).role();
+                if (grandparent)
+                    g_object_unref(grandparent);
+            }
         }
         if (parent)
             g_object_unref(parent);

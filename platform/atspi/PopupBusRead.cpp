@@ -330,8 +330,11 @@ std::optional<PopupSnapshot> read(const QDBusConnection &connection, const QByte
         const Facts &f = facts[i];
         RoleTranslation::Facts t;
         t.role = f.role;
-        if (e.parent >= 0)
+        if (e.parent >= 0) {
             t.parentRole = facts[size_t(e.parent)].role;
+            if (const int above = snapshot.elements[size_t(e.parent)].parent; above >= 0)
+                t.grandparentRole = facts[size_t(above)].role;
+        }
         t.hasPopup = f.has(ATSPI_STATE_HAS_POPUP);
         t.editable = e.editable;
         t.multiLine = f.has(ATSPI_STATE_MULTI_LINE);

@@ -27,15 +27,33 @@ bool needsParentRole(AtspiRole role)
     case ATSPI_ROLE_WINDOW:
     case ATSPI_ROLE_DIALOG:
     case ATSPI_ROLE_ALERT:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_LIST_ITEM:
         return true;
     default:
         return false;
     }
 }
 
+namespace {
+
+bool isList(std::optional<AtspiRole> role)
+{
+    return role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX;
+}
+
+} // namespace
+
+bool needsGrandparentRole(AtspiRole role, AtspiRole parentRole)
+{
+    return role == ATSPI_ROLE_LIST_ITEM && isList(parentRole);
+}
+
 bool needsStates(AtspiRole role)
 {
-    return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_COMBO_BOX || role == ATSPI_ROLE_TEXT;
+    return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_COMBO_BOX
+        || role == ATSPI_ROLE_TEXT;
 }
 
 bool needsAttributes(AtspiRole role)
@@ -113,8 +131,12 @@ Translated translate(const Facts &f)
         return plain("AXScrollArea");
     case ATSPI_ROLE_TABLE_CELL:
         return plain("AXCell");
-    case ATSPI_ROLE_TABLE_ROW:
     case ATSPI_ROLE_LIST_ITEM:
+        // A combo box's list is its menu (Qt's is a list of rows).
+        if (isList(f.parentRole) && f.grandparentRole == ATSPI_ROLE_COMBO_BOX)
+            return plain("AXMenuItem");
+        [[fallthrough]];
+    case ATSPI_ROLE_TABLE_ROW:
     case ATSPI_ROLE_TREE_ITEM:
         return plain("AXRow");
     case ATSPI_ROLE_TABLE:
@@ -123,7 +145,7 @@ Translated translate(const Facts &f)
         return plain("AXOutline");
     case ATSPI_ROLE_LIST:
     case ATSPI_ROLE_LIST_BOX:
-        return plain("AXList");
+        return plain(f.parentRole == ATSPI_ROLE_COMBO_BOX ? "AXMenu" : "AXList");
     case ATSPI_ROLE_TOOL_BAR:
         return plain("AXToolbar");
     case ATSPI_ROLE_DOCUMENT_WEB:

@@ -15,6 +15,8 @@ namespace tavelrow::RoleTranslation {
 struct Facts {
     AtspiRole role = ATSPI_ROLE_INVALID;
     std::optional<AtspiRole> parentRole;
+    // Asked only where the parent's role says it matters.
+    std::optional<AtspiRole> grandparentRole;
     bool hasPopup = false;
     bool editable = false;
     bool multiLine = false;
@@ -30,8 +32,10 @@ struct Translated {
 
 Translated translate(const Facts &facts);
 
-// Menu items and windows depend on the role of their parent.
+// Menu items, lists and their entries, and windows depend on the role of
+// their parent; a list's entry also on its list's parent's.
 bool needsParentRole(AtspiRole role);
+bool needsGrandparentRole(AtspiRole role, AtspiRole parentRole);
 // Buttons, combo boxes and text depend on the element's states.
 bool needsStates(AtspiRole role);
 // Entries may be search fields, which only their attributes tell.

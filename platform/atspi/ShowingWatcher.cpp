@@ -83,13 +83,49 @@ std::optional<ShownPopups::Found> ShowingWatcher::popupAt(qint32 pid, double x, 
                                                           qint64 shownBefore, qint64 pressedAt,
                                                           int timeoutMs)
 {
+    const QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    return withEntryAsked(keptPopupAt(pid, x, y, window, shownBefore, pressedAt, deadline), x, y,
+                          deadline);
+}
+
+std::optional<ShownPopups::Found> ShowingWatcher::gonePopupAt(qint32 pid, double x, double y,
+                                                              const ScreenRect &window,
+                                                              qint64 shownBefore, qint64 pressedAt,
+                                                              int timeoutMs)
+{
+    // The display tells it went: whether it still shows is not asked.
+    return withEntryAsked(keptPopupAt(pid, x, y, window, shownBefore, pressedAt, QDeadlineTimer(0)),
+                          x, y, QDeadlineTimer(std::max(timeoutMs, 0)));
+}
+
+std::optional<ShownPopups::Found> ShowingWatcher::withEntryAsked(
+    std::optional<ShownPopups::Found> found, double x, double y, const QDeadlineTimer &deadline)
+{
+    if (!found || deadline.hasExpired()
+        || !PopupSnapshots::entriesLieElsewhere(*found->snapshot, found->element))
+        return found;
+    // Asked even once it closed: an application that keeps the menu answers
+    // for it all the same.
+    const PopupSnapshot &s = *found->snapshot;
+    const std::optional<QByteArray> child = m_popups->childAt(
+        s.bus, s.elements[size_t(found->element)].path, x, y, int(deadline.remainingTime()));
+    if (const std::optional<int> entry =
+            child ? PopupSnapshots::childWithPath(s, found->element, *child) : std::nullopt)
+        found->element = *entry;
+    return found;
+}
+
+std::optional<ShownPopups::Found> ShowingWatcher::keptPopupAt(qint32 pid, double x, double y,
+                                                              const ScreenRect &window,
+                                                              qint64 shownBefore, qint64 pressedAt,
+                                                              const QDeadlineTimer &deadline)
+{
     const auto kept = [&] { return m_popups->at(pid, x, y, window, shownBefore, pressedAt); };
     std::optional<ShownPopups::Found> found = kept();
-    if (!found || found->hiddenAt || timeoutMs <= 0)
+    if (!found || found->hiddenAt || deadline.hasExpired())
         return found;
     // Not heard going: the application is asked whether the entry, and the
     // popup, still show.
-    const QDeadlineTimer deadline(timeoutMs);
     const PopupSnapshot &s = *found->snapshot;
     for (const int e : {found->element, s.root}) {
         const std::optional<bool> shows =

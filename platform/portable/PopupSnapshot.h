@@ -58,11 +58,22 @@ struct PopupSnapshot {
 namespace PopupSnapshots {
 
 // The deepest showing element of the popup whose extents hold the point and
-// lie within `window` (the window found under the press); of elements
-// equally deep, the one listed last lies on top. Only the popup and what
-// it holds count, not its ancestors. Absent when none does.
+// lie within `window` (the window found under the press), an entry's cut to
+// the menu or list that holds it; of elements equally deep, the one listed
+// last lies on top. Only the popup and what it holds count, not its
+// ancestors. Absent when none does.
 std::optional<int> elementAt(const PopupSnapshot &snapshot, double x, double y,
                              const ScreenRect &window);
+
+// Whether `element`, found at a point, is a menu or list whose entries were
+// read and still none lay there: Qt 5 places an entry that two menus share
+// where the menu that showed it first lies, while the menu's own hit test
+// names the entry under the point.
+bool entriesLieElsewhere(const PopupSnapshot &snapshot, int element);
+
+// The child of `element` read with this path; absent when there is none.
+std::optional<int> childWithPath(const PopupSnapshot &snapshot, int element,
+                                 const QByteArray &path);
 
 } // namespace PopupSnapshots
 

@@ -189,4 +189,58 @@ TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
     EXPECT_EQ(button.windowTitle, "Files");
 }
 
+// A combo box's list as Qt 5 reads it, in a popup window of its own at
+// (100, 50), 142 by 64: the list inside, its rows as wide as their text would
+// need, past the list's and the window's right edge.
+PopupSnapshot comboList()
+{
+    PopupSnapshot s;
+    s.bus = ":1.7";
+    s.pid = pid;
+    s.elements = {
+        element("/list", "AXMenu", std::nullopt, ScreenRect{101, 51, 140, 62}, 4, 0),
+        element("/flat", "AXMenuItem", "Flat", ScreenRect{101, 51, 256, 20}, 0, 1),
+        element("/sub", "AXMenuItem", "Create subfolder", ScreenRect{101, 71, 256, 20}, 0, 1),
+        element("/orig", "AXMenuItem", "Original", ScreenRect{101, 91, 256, 20}, 0, 1),
+        element("/combo", "AXPopUpButton", "Flat", ScreenRect{100, 50, 142, 22}, -1, -1),
+    };
+    s.elements[0].children = {1, 2, 3};
+    s.elements[4].children = {0};
+    return s;
+}
+
+TEST(PopupSnapshots, AnEntryCountsWhereItsMenuShowsIt)
+{
+    const PopupSnapshot list = comboList();
+    const ScreenRect popupWindow{100, 50, 142, 64};
+    const auto titleOf = [&](std::optional<int> e) {
+        return e ? list.elements[size_t(*e)].title.value_or(list.elements[size_t(*e)].role)
+                 : QStringLiteral("-");
+    };
+    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 150, 80, popupWindow)), "Create subfolder");
+    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 239, 100, popupWindow)), "Original");
+    // Past the list's edge the row does not show.
+    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 300, 80, screen)), "-");
+}
+
+TEST(PopupSnapshots, AMenuWhoseEntriesLieElsewhereIsAskedForItsEntry)
+{
+    // A context menu whose two entries Qt 5 places where another menu that
+    // shares them lies, and says do not show; its own third entry is right.
+    PopupSnapshot menu = fileMenu();
+    menu.elements[1].extents = ScreenRect{400, 300, 120, 20};
+    menu.elements[1].showing = false;
+    menu.elements[2].extents = ScreenRect{400, 320, 120, 20};
+    menu.elements[2].showing = false;
+    const std::optional<int> pressed = PopupSnapshots::elementAt(menu, 150, 75, screen);
+    ASSERT_EQ(pressed, 0);
+    EXPECT_TRUE(PopupSnapshots::entriesLieElsewhere(menu, 0));
+    EXPECT_EQ(PopupSnapshots::childWithPath(menu, 0, "/open"), 2);
+    // Only its own entries are taken from its answer.
+    EXPECT_EQ(PopupSnapshots::childWithPath(menu, 0, "/file"), std::nullopt);
+    // An entry, or a menu's ancestor, is not asked.
+    EXPECT_FALSE(PopupSnapshots::entriesLieElsewhere(menu, 1));
+    EXPECT_FALSE(PopupSnapshots::entriesLieElsewhere(menu, 3));
+}
+
 } // namespace

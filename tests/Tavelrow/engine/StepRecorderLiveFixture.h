@@ -90,7 +90,10 @@ protected:
     virtual bool managed() const { return false; }
     virtual Toolkit toolkit() const { return Toolkit::qt; }
 
-    bool waitForDeliveries(size_t n) { return waitUntil([&] { return delivered.size() >= n; }); }
+    bool waitForDeliveries(size_t n)
+    {
+        return waitUntil([&] { return delivered.size() >= n; });
+    }
 
     // Clicks and waits for the step; the pointer's position is read when
     // the press is handled, so a test must not move on before that.
@@ -112,6 +115,13 @@ protected:
     }
 
     std::vector<Step> steps() const { return stepsOf(delivered); }
+
+    // No menu or other popup lies at the point any more.
+    bool menuHasGone(const QPoint &p)
+    {
+        const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+        return w && w->layer == WindowLayer::normal;
+    }
 
     // For the next press, as when the recorder is quicker than the pressed
     // program: `release` lets the held-back program act once the recorder
