@@ -114,6 +114,19 @@ protected:
 
     std::vector<Step> steps() const { return stepsOf(delivered); }
 
+    // Between the cases of a table: what was delivered and asked so far.
+    void forgetEarlierPresses()
+    {
+        delivered.clear();
+        capture.requests.clear();
+        elements.readInWindows.clear();
+        elements.pressArrivals.clear();
+        elements.gonePopupsAsked.clear();
+        elements.popupChangesTold.clear();
+        windows.lookups = 0;
+        input.marksAsked.clear();
+    }
+
     FakeGlobalInput input;
     FakeWindowLookup windows;
     FakeElementSource elements;
@@ -299,12 +312,7 @@ TEST_F(StepRecorderTest, WindowsMappedAfterThePressAreLeftOut)
     ASSERT_TRUE(recorder.start());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        delivered.clear();
-        capture.requests.clear();
-        elements.readInWindows.clear();
-        elements.pressArrivals.clear();
-        windows.lookups = 0;
-        input.marksAsked.clear();
+        forgetEarlierPresses();
         input.mappedSinceMark = c.mapped;
         const qint64 arrived = 5'000'000'000 + (&c - cases);
         input.press(MouseDown{MouseDown::Button::Left, 1, {100, 200}, 0, false, c.mark, arrived});
@@ -356,11 +364,7 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
     ASSERT_TRUE(recorder.start());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        delivered.clear();
-        capture.requests.clear();
-        elements.readInWindows.clear();
-        elements.gonePopupsAsked.clear();
-        elements.popupChangesTold.clear();
+        forgetEarlierPresses();
         menu.pid = c.menuPid;
         input.gonePopup = menu;
         elements.inGonePopup = [&](double, double) {
