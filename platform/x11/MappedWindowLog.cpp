@@ -56,7 +56,12 @@ bool MappedWindowLog::showsPopup(quint32 window) const
 bool MappedWindowLog::goneSince(quint32 window, quint64 mark) const
 {
     const auto it = m_gone.constFind(window);
-    return mark != 0 && it != m_gone.cend() && *it >= mark;
+    if (mark == 0 || it == m_gone.cend() || *it < mark)
+        return false;
+    // One that came after the press (a popup it opened) was not pressed.
+    return std::none_of(m_entries.cbegin(), m_entries.cend(), [&](const auto &entry) {
+        return entry.first >= mark && entry.second == window;
+    });
 }
 
 bool MappedWindowLog::anyPopupShows() const

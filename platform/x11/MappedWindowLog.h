@@ -46,8 +46,8 @@ public:
     void gone(quint32 window);
     // Whether `window` is a popup on the screen by what was noted.
     bool showsPopup(quint32 window) const;
-    // Whether `window` went after the press with `mark` and was not mapped
-    // again since. False for mark 0.
+    // Whether `window` went after the press with `mark`, having been there
+    // at the press, and was not mapped again since. False for mark 0.
     bool goneSince(quint32 window, quint64 mark) const;
     // Whether any popup is on the screen, and whether one lies at the point.
     bool anyPopupShows() const;
