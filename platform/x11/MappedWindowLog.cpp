@@ -30,6 +30,13 @@ void MappedWindowLog::mapped(quint32 window, std::optional<PopupPlace> popup)
     m_popups.insert(window, Popup{*popup, m_count, std::nullopt});
 }
 
+void MappedWindowLog::moved(quint32 window, const ScreenRect &bounds)
+{
+    const auto it = m_popups.find(window);
+    if (it != m_popups.end() && !it->goneAt)
+        it->place.bounds = bounds;
+}
+
 void MappedWindowLog::gone(quint32 window)
 {
     ++m_count;

@@ -42,6 +42,8 @@ public:
     // Notes that `window` was mapped; `popup` tells where when it is a popup.
     // A popup told again while it shows keeps what it came with.
     void mapped(quint32 window, std::optional<PopupPlace> popup = std::nullopt);
+    // Notes that a popup on the screen now lies at `bounds`.
+    void moved(quint32 window, const ScreenRect &bounds);
     // Notes that `window` was asked off the screen (unmapped or destroyed).
     void gone(quint32 window);
     // Whether `window` is a popup on the screen by what was noted.

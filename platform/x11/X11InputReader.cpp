@@ -194,6 +194,7 @@ std::optional<WindowHit> X11InputReader::popupGoneAt(quint64 mark, double x, dou
     if (!m_record || mark == 0)
         return std::nullopt;
     readRecordedUpToNow();
+    readEvents(); // where the popups were moved to
     const std::optional<x11::MappedWindowLog::GonePopup> gone = m_mapped.popupGoneAt(mark, x, y);
     if (!gone)
         return std::nullopt;
@@ -334,6 +335,15 @@ void X11InputReader::handleEvent(const xcb_generic_event_t *event)
             const auto *raw = reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
             keyPressed(xcb_keycode_t(raw->detail), m_modifierState);
         }
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        // A popup placed again after it came (a list lines its chosen
+        // entry up with its box) lies where it was last put.
+        const auto *moved = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+        if (moved->event == m_connection->root())
+            m_mapped.moved(moved->window,
+                           ScreenRect{double(moved->x), double(moved->y),
+                                      double(moved->width + 2 * moved->border_width),
+                                      double(moved->height + 2 * moved->border_width)});
     } else if (type == XCB_MAPPING_NOTIFY) {
         const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
         if (mapping->request == XCB_MAPPING_POINTER)
