@@ -4,10 +4,12 @@
 #include "platform/ElementSource.h"
 #include "platform/InputModifiers.h"
 #include "platform/Permissions.h"
+#include "platform/PointerRest.h"
 #include "platform/RunningApplications.h"
 #include "platform/SecureInput.h"
 #include "platform/StillCapture.h"
 #include "platform/WindowLookup.h"
+#include "platform/portable/ShownPopups.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -33,6 +35,11 @@ bool takesText(const ElementHit &hit)
     return hit.editable || role == QLatin1String("AXTextField")
         || role == QLatin1String("AXTextArea") || role == QLatin1String("AXComboBox");
 }
+
+// How long a press waits for a read at rest under way, and for the
+// application to say whether what was read then still shows.
+constexpr int restWaitMs = 500;
+constexpr int restShowsTimeoutMs = 400;
 
 bool onGuiThread()
 {
@@ -81,6 +88,9 @@ bool StepRecorder::start()
         m_watchingKeys =
             m_services.input.watchKeys([this](const KeyDown &down) { keyPressed(down); });
     m_services.elements.hearElementsShown(m_watchingMouse);
+    m_lastPressArrivedAt = 0;
+    if (m_services.rest && m_watchingMouse)
+        m_services.rest->start();
     // A list scrolled after it was read is read again, from the moment the
     // display tells, whatever this thread is doing.
     m_services.input.whenPopupsChange(m_services.elements.popupChangeListener());
@@ -99,6 +109,8 @@ void StepRecorder::stop()
     // Presses are read when they are handled, before their jobs queue.
     m_services.input.whenPopupsChange({});
     m_services.elements.hearElementsShown(false);
+    if (m_services.rest)
+        m_services.rest->stop();
     // Typing steps still waiting for their fields' word need the text
     // changes until they are done.
     m_jobs.afterQueuedJobs([this] {
@@ -163,6 +175,14 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     m_textMark = m_services.elements.textChangeMark();
     const Date time = m_services.clock();
     m_lastPress = time;
+    // What was read at rest before the press before this one tells nothing
+    // of this one; the pointer is read again where it rests after it.
+    const qint64 previousPress = m_lastPressArrivedAt;
+    if (down.arrivedAt > 0) {
+        m_lastPressArrivedAt = down.arrivedAt;
+        if (m_services.rest)
+            m_services.rest->pressed(down.arrivedAt);
+    }
 
     // Our own windows are never recorded, and never asked for their
     // controls: the accessibility bridge of this process would have to
@@ -214,11 +234,31 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     if (pressedWindowWent)
         element.reset();
 
+    // What was read when the pointer came to rest there answers for the
+    // press where what is read now no longer shows what was pressed.
+    std::optional<RestRead> rest = restReadFor(down, previousPress);
+    if (rest && !gonePopup && !pressedWindowWent) {
+        // What is read now stands unless what was read at rest has gone: the
+        // press changed the screen (a popover closed) before it was read.
+        const bool liveStands = !rest->element
+            || (element
+                && (element->identity == rest->element->identity
+                    || m_services.rest->stillShows(*rest, restShowsTimeoutMs)
+                        != std::optional(false)));
+        if (liveStands)
+            rest.reset();
+    }
+    // A gone popup as it was read when it came names its entry first.
+    if (rest && !(gonePopup && element))
+        element = rest->element;
+
     std::optional<qint32> pid;
     if (element)
         pid = element->pid;
     else if (gonePopup && gonePopup->pid > 0)
         pid = gonePopup->pid;
+    else if (rest && rest->window->pid > 0)
+        pid = rest->window->pid;
     else if (pressedWindowWent)
         pid = down.pidAtPress > 0 ? std::optional<qint32>(down.pidAtPress) : std::nullopt;
     else if (window)
@@ -227,10 +267,14 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
         return;
     const std::optional<RunningApplication> app =
         pid ? m_services.applications.application(*pid) : std::nullopt;
+    if (rest && rest->pixels)
+        picture = m_services.rest->picture(*rest, m_maxWidth, x, y);
 
     Click click;
     click.kind = kind;
-    const std::optional<WindowHit> shown = pressedWindowWent ? std::nullopt : window;
+    const std::optional<WindowHit> shown = rest ? rest->window
+        : pressedWindowWent                     ? std::nullopt
+                                                : window;
     click.appName = app ? app->name : shown && shown->owner ? *shown->owner : QString();
     click.element = element ? std::optional<ElementInfo>(element->info) : std::nullopt;
     click.caption = Captions::caption(kind, click.element, click.appName);
@@ -244,6 +288,24 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     click.picture = picture;
 
     m_jobs.enqueue([this, click](JobChain::Done done) { runClickJob(click, std::move(done)); });
+}
+
+// The read made when the pointer came to rest where the press lies, after
+// the press before it; absent when what it saw may not be what the press
+// went to: another window came under the pointer since, or a list
+// scrolled.
+std::optional<RestRead> StepRecorder::restReadFor(const MouseDown &down, qint64 previousPress)
+{
+    if (!m_services.rest || down.arrivedAt <= 0 || down.topLevelAtPress == 0)
+        return std::nullopt;
+    std::optional<RestRead> read =
+        m_services.rest->readFor(down.position, previousPress, down.arrivedAt, restWaitMs);
+    if (read
+        && (!read->window || read->window->id != down.topLevelAtPress
+            || (down.popupsChangedAt > 0
+                && read->restedAt < down.popupsChangedAt + ShownPopups::settleAfterChangeNs)))
+        return std::nullopt;
+    return read;
 }
 
 void StepRecorder::runClickJob(const Click &click, JobChain::Done done)

@@ -17,6 +17,8 @@ namespace tavelrow {
 
 class ElementSource;
 class Permissions;
+class PointerRest;
+struct RestRead;
 class RunningApplications;
 class SecureInput;
 class WindowLookup;
@@ -50,10 +52,13 @@ public:
         SecureInput &secureInput;
         Permissions &permissions;
         Clock clock = systemClock();
-        qint32 ownPid = 0;  // 0: this process
+        qint32 ownPid = 0; // 0: this process
         // How long a typing step waits for its field's application to say
         // the keys went into it, before it is judged without that word.
         int typingConfirmMs = 1000;
+        // What lay under the pointer when it came to rest, for presses whose
+        // target has gone by the time they are read; none when absent.
+        PointerRest *rest = nullptr;
     };
 
     explicit StepRecorder(Services services, QObject *parent = nullptr);
@@ -97,10 +102,11 @@ private:
     void keyPressed(const KeyDown &down);
     void handleClick(StepKind kind, const MouseDown &down);
     std::optional<WindowHit> windowAtPress(double x, double y, quint64 mark);
+    std::optional<RestRead> restReadFor(const MouseDown &down, qint64 previousPress);
     void handleKey(bool isShortcut, bool inOwnWindow);
     void runClickJob(const Click &click, JobChain::Done done);
-    void confirmTyping(const Step &step, const ElementHit &field, quint64 since, QDeadlineTimer deadline,
-                       JobChain::Done done);
+    void confirmTyping(const Step &step, const ElementHit &field, quint64 since,
+                       QDeadlineTimer deadline, JobChain::Done done);
     void deliver(Step step, std::optional<QByteArray> png);
 
     Services m_services;
@@ -114,6 +120,8 @@ private:
     // The text change mark when the latest press was handled.
     quint64 m_textMark = 0;
     std::optional<Date> m_lastPress;
+    // When the latest press came in (MouseDown::arrivedAt).
+    qint64 m_lastPressArrivedAt = 0;
     JobChain m_jobs;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/atspi/ShowingListener.h"
 
+#include "platform/atspi/AccessibilityBus.h"
 #include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/BusProbe.h"
 #include "platform/atspi/PopupReader.h"
@@ -23,20 +24,6 @@ constexpr const char *showingEvent = "object:state-changed:showing";
 // How long the bus has to answer before it is taken not to.
 constexpr int busPatienceMs = 2000;
 
-// Where the accessibility bus is: named in the environment, else told by
-// the session's accessibility service, as every toolkit finds it.
-QString accessibilityBusAddress()
-{
-    const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
-    if (!named.isEmpty())
-        return QString::fromLocal8Bit(named);
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 2000);
-    return address.isValid() ? address.value() : QString();
-}
-
 QString uniqueConnectionName()
 {
     static QAtomicInteger<quint32> count;
@@ -57,7 +44,7 @@ ShowingListener::~ShowingListener()
 
 void ShowingListener::start()
 {
-    const QString address = accessibilityBusAddress();
+    const QString address = AccessibilityBus::address();
     // A bus that does not answer is not connected to: the connection would
     // wait for it for good, and hold up every D-Bus call of the program.
     if (address.isEmpty() || !BusProbe::answers(address, busPatienceMs)

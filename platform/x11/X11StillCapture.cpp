@@ -170,6 +170,20 @@ std::optional<CapturedStill> X11StillCapture::captureNow(const std::optional<Win
     return grabbed ? finish(*grabbed, maxWidth, x, y) : std::nullopt;
 }
 
+std::optional<HeldPixels> X11StillCapture::hold(const std::optional<WindowHit> &window, double x,
+                                                double y)
+{
+    if (!m_session || !m_session->connection.isValid())
+        m_session = std::make_unique<Session>();
+    if (!m_session->connection.isValid())
+        return std::nullopt;
+    std::optional<Grabbed> grabbed = grab(m_session->connection, &m_session->shared, window, x, y);
+    if (!grabbed)
+        return std::nullopt;
+    // Off the shared segment, which goes back to the pool at once.
+    return HeldPixels{grabbed->image.copy(), grabbed->area};
+}
+
 QFuture<std::optional<CapturedStill>> X11StillCapture::captureStill(
     const std::optional<WindowHit> &window, int maxWidth, double x, double y)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PointerRest.h"
 #include "platform/StillCapture.h"
 
 #include <memory>
@@ -31,6 +32,11 @@ public:
     // its own.
     static std::optional<CapturedStill> captureNow(const std::optional<WindowHit> &window,
                                                    int maxWidth, double x, double y);
+
+    // The pixels `captureStill` would take, taken now on the calling
+    // thread and kept in memory of their own, to be made into a picture
+    // later or never.
+    std::optional<HeldPixels> hold(const std::optional<WindowHit> &window, double x, double y);
 
     // Whether pictures travel through shared memory; false before the first
     // picture and on servers without it.

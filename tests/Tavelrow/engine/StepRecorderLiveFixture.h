@@ -9,6 +9,7 @@
 #include "platform/desktop/DesktopEntries.h"
 #include "platform/desktop/ScreenLockSecureInput.h"
 #include "platform/x11/SessionPermissions.h"
+#include "platform/x11/X11PointerRest.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11StillCapture.h"
 #include "platform/x11/X11WindowLookup.h"
@@ -23,6 +24,14 @@
 namespace tavelrow::live {
 
 using tavelrow::testing::SyntheticInput;
+
+// The recorder's services with what lay under the pointer at rest, as the
+// program wires them.
+inline StepRecorder::Services withRest(StepRecorder::Services services, PointerRest &rest)
+{
+    services.rest = &rest;
+    return services;
+}
 
 // The X window lookup, with a hook a test sets to act right after the next
 // lookup: a program acting on a press the moment the recorder has looked at
@@ -153,8 +162,9 @@ protected:
     ScreenLockSecureInput secureInput;
     SessionPermissions permissions;
     std::unique_ptr<GlobalInput> input = makeX11GlobalInput();
-    StepRecorder recorder{
-        {*input, hookedWindows, elements, capture, applications, secureInput, permissions}};
+    X11PointerRest rest;
+    StepRecorder recorder{withRest(
+        {*input, hookedWindows, elements, capture, applications, secureInput, permissions}, rest)};
     std::vector<Delivery> delivered;
 };
 

@@ -44,6 +44,9 @@ struct PickRow {
         int button = 1;
     };
     Press lookedAtFirst = {};
+    // Whether what lies under the pointer when it rests on an entry names
+    // the entry: the toolkit lists the menu among the application's windows.
+    bool namedAtRest = false;
 };
 
 // Test names and messages say the row's name instead of its bytes.
@@ -173,11 +176,25 @@ TEST_P(StepRecorderMenuPicks, ATapReadAfterTheMenuWentNamesTheEntryOrNothing)
     const PickRow &row = GetParam();
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
     ASSERT_NO_FATAL_FAILURE(lookAtTheFirstMenu(row));
-    for (const bool kept : {true, false}) {
-        SCOPED_TRACE(kept ? "menu read when it came" : "menu not read");
-        // Not hearing popups come stands for a reader too late to read one.
-        elements.hearElementsShown(kept);
-        const PickRow::Entry &entry = row.entries[kept ? 0 : 1];
+    struct Reads {
+        const char *name;
+        bool whenItCame;
+        bool atRest;
+    };
+    for (const Reads &reads : {Reads{"menu read when it came", true, false},
+                               Reads{"menu read where the pointer rested", false, true},
+                               Reads{"menu not read", false, false}}) {
+        SCOPED_TRACE(reads.name);
+        // Not hearing popups come, or not reading where the pointer rests,
+        // stands for a reader too late to read the menu.
+        elements.hearElementsShown(reads.whenItCame);
+        if (reads.atRest)
+            rest.start();
+        else
+            rest.stop();
+        // Never the entry picked last: a list lines that one up with its
+        // box, where the press that opens it lies.
+        const PickRow::Entry &entry = row.entries[reads.atRest ? 1 : 0];
         // Far enough apart that no two clicks make a double click.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         const size_t before = delivered.size();
@@ -192,10 +209,15 @@ TEST_P(StepRecorderMenuPicks, ATapReadAfterTheMenuWentNamesTheEntryOrNothing)
 
         ASSERT_TRUE(delivered[before + 1].step.has_value());
         const Step &step = *delivered[before + 1].step;
-        const QString expected = kept
-            ? QString::fromUtf8(entry.caption).arg(step.appName)
-            : QStringLiteral("Click at the circled spot in %1").arg(step.appName);
-        EXPECT_EQ(step.caption, expected);
+        const QString named = QString::fromUtf8(entry.caption).arg(step.appName);
+        const QString spot = QStringLiteral("Click at the circled spot in %1").arg(step.appName);
+        std::printf("%s, %s: \"%s\"\n", row.name, reads.name, qPrintable(step.caption));
+        if (reads.whenItCame || (reads.atRest && row.namedAtRest))
+            EXPECT_EQ(step.caption, named);
+        else if (reads.atRest)
+            EXPECT_TRUE(step.caption == named || step.caption == spot) << step.caption.toStdString();
+        else
+            EXPECT_EQ(step.caption, spot);
     }
 }
 
@@ -217,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "combo",
                 "list",
                 {{"Green", "Choose “Green” from the menu in %1"},
-                 {"Blue", "Choose “Blue” from the menu in %1"}}},
+                 {"Blue", "Choose “Blue” from the menu in %1"}},
+                1,
+                {},
+                true},
         // Qt 5 makes a combo box's rows as wide as their text would need,
         // past the list's right edge.
         PickRow{"Qt5ComboList",
@@ -306,8 +331,9 @@ TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
 }
 
 // A dialog's button closes the dialog on the release: the control beneath
-// it, read once it has gone, was not pressed.
-TEST_F(StepRecorderGtkTaps, ATapOnAButtonThatClosesItsDialogNeverNamesTheControlBeneath)
+// it, read once it has gone, was not pressed; what lay under the pointer
+// when it came to rest on the button was, and the picture shows the dialog.
+TEST_F(StepRecorderGtkTaps, ATapOnAButtonThatClosesItsDialogNamesTheButton)
 {
     ASSERT_TRUE(waitUntil(showingIsAskedFor));
     // Right over the window's Save button.
@@ -317,7 +343,10 @@ TEST_F(StepRecorderGtkTaps, ATapOnAButtonThatClosesItsDialogNeverNamesTheControl
     const QPoint p = TargetProcess::menuItem(*dialog, "Close").center();
     ASSERT_FALSE(p.isNull());
     keys.moveTo(p);
+    // The time a person takes to aim.
     QTest::qWait(300);
+    const std::optional<WindowHit> confirm = windows.windowUnderPoint(p.x(), p.y());
+    ASSERT_TRUE(confirm && confirm->title == QStringLiteral("Confirm"));
 
     tapWhileBusyUntil([&] {
         const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
@@ -328,9 +357,14 @@ TEST_F(StepRecorderGtkTaps, ATapOnAButtonThatClosesItsDialogNeverNamesTheControl
 
     ASSERT_TRUE(delivered.back().step.has_value());
     const Step &step = *delivered.back().step;
-    EXPECT_EQ(step.caption, QStringLiteral("Click at the circled spot in %1").arg(step.appName));
+    EXPECT_EQ(step.caption, QStringLiteral("Click the Close button in %1").arg(step.appName));
+    EXPECT_EQ(step.windowTitle, QStringLiteral("Confirm"));
     std::printf("dialog closed by a tap: caption \"%s\"\n", qPrintable(step.caption));
     EXPECT_FALSE(step.appName.isEmpty());
+    // The picture is the dialog's, not the window's beneath it.
+    ASSERT_TRUE(delivered.back().png.has_value());
+    const QImage picture = QImage::fromData(*delivered.back().png);
+    EXPECT_EQ(picture.size(), QSize(int(confirm->bounds.width), int(confirm->bounds.height)));
 }
 
 class StepRecorderQt5MenuThenTyping : public StepRecorderLive {

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeElementSource.h"
 #include "platform/fake/FakeGlobalInput.h"
 #include "platform/fake/FakePermissions.h"
+#include "platform/fake/FakePointerRest.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeSecureInput.h"
 #include "platform/fake/FakeStillCapture.h"
@@ -134,9 +135,10 @@ protected:
     FakeRunningApplications apps;
     FakeSecureInput secure;
     FakePermissions permissions;
+    FakePointerRest rest;
     Date now{700000000.0};
     StepRecorder recorder{{input, windows, elements, capture, apps, secure, permissions,
-                           [this] { return now; }, ownPid}};
+                           [this] { return now; }, ownPid, 1000, &rest}};
     std::vector<Delivery> delivered;
 };
 
@@ -453,6 +455,228 @@ TEST_F(StepRecorderTest, APressOnAWindowThatWentNamesNothingBeneathIt)
         if (c.caption != save) {
             EXPECT_FALSE(delivered[0].step->windowTitle.has_value());
         }
+    }
+}
+
+// A person aims before pressing: what lay under the pointer when it came
+// to rest answers for a press whose dialog closed on the release, and its
+// picture shows the dialog; never a read that may show something else.
+TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForADialogThatWent)
+{
+    constexpr quint32 dialog = 0x400500;
+    WindowHit confirm;
+    confirm.id = dialog;
+    confirm.pid = browserPid;
+    confirm.bounds = {50, 150, 300, 200};
+    confirm.title = QStringLiteral("Confirm");
+    ElementHit close = button(QStringLiteral("Close"), browserPid, 91);
+    close.info.windowTitle = QStringLiteral("Confirm");
+    const QString named = Captions::caption(StepKind::click, close.info, "Browser");
+    const QString spot = Captions::caption(StepKind::click, std::nullopt, "Browser");
+    constexpr qint64 second = 1'000'000'000;
+    struct Case {
+        const char *name;
+        QPoint restedAt;
+        qint64 restedBeforePress; // how long before the press the read began
+        bool readElement;
+        quint32 restWindow;
+        qint64 popupsChangedBeforePress; // 0: never
+        bool pressBefore; // another press came in between the read and this one
+        QString caption;
+        bool restPicture;
+    };
+    const Case cases[] = {
+        {"read at rest", {100, 200}, 300'000'000, true, dialog, 0, false, named, true},
+        {"a tap nudged the pointer", {102, 200}, 300'000'000, true, dialog, 0, false, named, true},
+        {"the control not read", {100, 200}, 300'000'000, false, dialog, 0, false, spot, true},
+        {"read elsewhere", {104, 200}, 300'000'000, true, dialog, 0, false, spot, false},
+        {"read after the press", {100, 200}, -50'000'000, true, dialog, 0, false, spot, false},
+        {"read before the press before",
+         {100, 200},
+         300'000'000,
+         true,
+         dialog,
+         0,
+         true,
+         spot,
+         false},
+        {"read in another window", {100, 200}, 300'000'000, true, 0x400600, 0, false, spot, false},
+        {"a list scrolled since",
+         {100, 200},
+         300'000'000,
+         true,
+         dialog,
+         250'000'000,
+         false,
+         spot,
+         false},
+        {"read just after a list scrolled",
+         {100, 200},
+         300'000'000,
+         true,
+         dialog,
+         350'000'000,
+         false,
+         spot,
+         false},
+        {"read well after a list scrolled",
+         {100, 200},
+         300'000'000,
+         true,
+         dialog,
+         500'000'000,
+         false,
+         named,
+         true},
+    };
+    ASSERT_TRUE(recorder.start());
+    EXPECT_TRUE(rest.started);
+    qint64 at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetEarlierPresses();
+        at += 10 * second;
+        RestRead read;
+        read.position = c.restedAt;
+        read.restedAt = at - c.restedBeforePress;
+        read.readAt = read.restedAt + 20'000'000;
+        read.window = confirm;
+        read.window->id = c.restWindow;
+        if (c.readElement)
+            read.element = close;
+        read.pixels = std::make_shared<const HeldPixels>(
+            HeldPixels{QImage(300, 200, QImage::Format_RGB32), confirm.bounds});
+        rest.reads = {read};
+        if (c.pressBefore) {
+            input.press(
+                MouseDown{MouseDown::Button::Left, 1, {600, 500}, 0, false, 6, at - 100'000'000});
+            ASSERT_TRUE(waitFor(1));
+            delivered.clear();
+        }
+        input.goneWindows = {dialog};
+        MouseDown down{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, at};
+        down.topLevelAtPress = dialog;
+        down.pidAtPress = browserPid;
+        down.popupsChangedAt = c.popupsChangedBeforePress ? at - c.popupsChangedBeforePress : 0;
+        input.press(down);
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(delivered[0].step->caption, c.caption);
+        EXPECT_EQ(delivered[0].png, c.restPicture ? rest.png : QByteArray("PNGDATA"));
+        if (c.restPicture) {
+            EXPECT_EQ(delivered[0].step->windowTitle, QStringLiteral("Confirm"));
+            // The click lies where it lay in the dialog's picture.
+            EXPECT_DOUBLE_EQ(delivered[0].step->click->x, (100 - 50) / 300.0);
+        }
+        // The read is made again after every press.
+        EXPECT_EQ(rest.presses.back(), at);
+    }
+    recorder.stop();
+    EXPECT_FALSE(rest.started);
+}
+
+// Where the window stays, what is read now stands, unless what was read at
+// rest has gone from the screen since: the press closed it (a popover), or
+// nothing could be read now.
+TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersWhereItWentFromTheWindow)
+{
+    const WindowHit editor = windows.windows[1];
+    ElementHit rename = button(QStringLiteral("Rename"), editorPid, 92);
+    const QString save = Captions::caption(StepKind::click, button("Save").info, "Text Editor");
+    const QString renamed = Captions::caption(StepKind::click, rename.info, "Text Editor");
+    struct Case {
+        const char *name;
+        std::optional<ElementHit> atRest;
+        std::optional<bool> stillShows;
+        bool readNow;
+        QString caption;
+        bool restPicture;
+        int showsAsked;
+    };
+    const Case cases[] = {
+        {"the control read at rest went", rename, false, true, renamed, true, 1},
+        {"it still shows", rename, true, true, save, false, 1},
+        {"whether it shows is not known", rename, std::nullopt, true, save, false, 1},
+        {"the same control", button("Save"), false, true, save, false, 0},
+        {"nothing read now", rename, true, false, renamed, true, 0},
+        {"nothing read at rest", std::nullopt, false, true, save, false, 0},
+    };
+    ASSERT_TRUE(recorder.start());
+    qint64 at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetEarlierPresses();
+        at += 10'000'000'000;
+        RestRead read;
+        read.position = {100, 200};
+        read.restedAt = at - 300'000'000;
+        read.window = editor;
+        read.element = c.atRest;
+        read.pixels = std::make_shared<const HeldPixels>(
+            HeldPixels{QImage(800, 600, QImage::Format_RGB32), editor.bounds});
+        rest.reads = {read};
+        rest.shows = c.stillShows;
+        rest.showsAsked = 0;
+        elements.atPoint = [&](double, double) {
+            return c.readNow ? std::optional(button(QStringLiteral("Save"))) : std::nullopt;
+        };
+        MouseDown down{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, at};
+        down.topLevelAtPress = editor.id;
+        input.press(down);
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(delivered[0].step->caption, c.caption);
+        EXPECT_EQ(delivered[0].png, c.restPicture ? rest.png : QByteArray("PNGDATA"));
+        EXPECT_EQ(rest.showsAsked, c.showsAsked);
+    }
+}
+
+// A menu that went: the entry read when it came names the press first,
+// what was read at rest next; the picture is the menu's at rest.
+TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForAMenuThatWent)
+{
+    WindowHit menu;
+    menu.id = 0x400300;
+    menu.pid = editorPid;
+    menu.bounds = {50, 150, 200, 200};
+    menu.layer = WindowLayer::popup;
+    ElementInfo entry;
+    entry.role = QStringLiteral("AXMenuItem");
+    entry.name = QStringLiteral("New");
+    entry.menuPath = {QStringLiteral("File"), QStringLiteral("New")};
+    ElementInfo other = entry;
+    other.name = QStringLiteral("Open");
+    other.menuPath = {QStringLiteral("File"), QStringLiteral("Open")};
+    struct Case {
+        const char *name;
+        bool kept;
+        ElementInfo expected;
+    };
+    const Case cases[] = {{"read when it came", true, entry},
+                          {"not read when it came", false, other}};
+    ASSERT_TRUE(recorder.start());
+    qint64 at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetEarlierPresses();
+        at += 10'000'000'000;
+        input.gonePopup = menu;
+        elements.inGonePopup = [&](double, double) {
+            return c.kept ? std::optional(ElementHit{entry, editorPid, 77}) : std::nullopt;
+        };
+        RestRead read;
+        read.position = {100, 200};
+        read.restedAt = at - 300'000'000;
+        read.window = menu;
+        read.element = ElementHit{other, editorPid, 78};
+        read.pixels = std::make_shared<const HeldPixels>(
+            HeldPixels{QImage(200, 200, QImage::Format_RGB32), menu.bounds});
+        rest.reads = {read};
+        MouseDown down{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, at};
+        down.topLevelAtPress = menu.id;
+        input.press(down);
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(delivered[0].step->caption,
+                  Captions::caption(StepKind::click, c.expected, "Text Editor"));
+        EXPECT_EQ(delivered[0].png, rest.png);
     }
 }
 

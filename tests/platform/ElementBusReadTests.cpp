@@ -1,7 +1,7 @@
 // Reading a popup from whatever an application answers: answers of other
 // types, of any size, or none.
 #include "platform/atspi/BusAnswer.h"
-#include "platform/atspi/PopupBusRead.h"
+#include "platform/atspi/ElementBusRead.h"
 #include "platform/atspi/PopupReader.h"
 #include "platform/portable/SteadyClock.h"
 #include "support/FakeMenuApplication.h"
@@ -73,7 +73,7 @@ private:
 
 struct Read {
     std::optional<PopupSnapshot> snapshot;
-    PopupBusRead::Outcome outcome;
+    ElementBusRead::Outcome outcome;
 };
 
 std::optional<Read> readMenu(PeerApplication &peer)
@@ -81,7 +81,7 @@ std::optional<Read> readMenu(PeerApplication &peer)
     const QDBusConnection connection = peer.connection();
     return PeerApplication::apart([connection] {
         Read r;
-        r.snapshot = PopupBusRead::read(
+        r.snapshot = ElementBusRead::readPopup(
             connection, QByteArray(), "/menu", [] { return false; }, &r.outcome);
         return r;
     });
@@ -106,7 +106,7 @@ Answer forTheMenu(const QVariant &value, const QVariant &usual)
     };
 }
 
-TEST(PopupBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
+TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
 {
     QStringList many;
     for (int i = 0; i < 200000; ++i)
@@ -148,7 +148,7 @@ TEST(PopupBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
          forTheMenu(FakeMenuApplication::references(many), FakeMenuApplication::references({})),
          [](const Read &r) {
              ASSERT_TRUE(r.snapshot.has_value());
-             EXPECT_EQ(int(entriesOf(*r.snapshot).size()), PopupBusRead::maxChildren);
+             EXPECT_EQ(int(entriesOf(*r.snapshot).size()), ElementBusRead::maxChildren);
          }},
         {"no answer for the children", "GetChildren", FakeMenuApplication::silence(),
          [](const Read &r) {
@@ -224,7 +224,7 @@ TEST(PopupBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
 
 // Whether an entry still shows is asked of its application while a press is
 // read: an answer of another type tells nothing.
-TEST(PopupBusRead, AsksWhetherAnEntryShowsOnlyOfAStateSet)
+TEST(ElementBusRead, AsksWhetherAnEntryShowsOnlyOfAStateSet)
 {
     const struct {
         const char *what;
