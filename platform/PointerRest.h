@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,12 @@ public:
     // A press came in at `arrivedAt` (MouseDown::arrivedAt): the screen may
     // change after it, so the pointer is read again where it rests.
     virtual void pressed(qint64 arrivedAt) = 0;
+
+    // A callable, safe on any thread, that tells the reader the screen may
+    // have changed at the time it is given (a list scrolled under a pointer
+    // at rest, GlobalInput::whenPopupsChange): the pointer is read again
+    // where it rests. Empty while not started.
+    virtual std::function<void(qint64 at)> changeListener() { return {}; }
 
     // The latest read that fits the press (RestReads::fits). One under way
     // that may fit is waited for at most `waitMs`. Absent when none fits.

@@ -92,8 +92,18 @@ bool StepRecorder::start()
     if (m_services.rest && m_watchingMouse)
         m_services.rest->start();
     // A list scrolled after it was read is read again, from the moment the
-    // display tells, whatever this thread is doing.
-    m_services.input.whenPopupsChange(m_services.elements.popupChangeListener());
+    // display tells, whatever this thread is doing; so is the pointer where
+    // it rests.
+    std::function<void(qint64)> popupsRead = m_services.elements.popupChangeListener();
+    std::function<void(qint64)> restRead =
+        m_services.rest ? m_services.rest->changeListener() : std::function<void(qint64)>();
+    if (popupsRead || restRead)
+        m_services.input.whenPopupsChange([popupsRead, restRead](qint64 at) {
+            if (popupsRead)
+                popupsRead(at);
+            if (restRead)
+                restRead(at);
+        });
     m_services.elements.hearTextChanges(m_watchingKeys);
     m_textMark = m_services.elements.textChangeMark();
     return isWatching();
@@ -248,8 +258,11 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
         if (liveStands)
             rest.reset();
     }
-    // A gone popup as it was read when it came names its entry first.
-    if (rest && !(gonePopup && element))
+    // What was read where the pointer rested, after the popup last changed,
+    // names the control under it; a gone popup as it was read when it came
+    // names it where that could not be read (a menu its toolkit does not
+    // list among its windows).
+    if (rest && (rest->element || !gonePopup))
         element = rest->element;
 
     std::optional<qint32> pid;

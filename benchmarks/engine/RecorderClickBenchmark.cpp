@@ -30,6 +30,7 @@
 #include "platform/atspi/AXReader.h"
 #include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11Image.h"
+#include "platform/x11/X11PointerRest.h"
 #include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SharedImages.h"
 #include "platform/x11/X11StillCapture.h"
@@ -176,8 +177,13 @@ void ClickToStep(benchmark::State &state)
     ScreenLockSecureInput secureInput;
     SessionPermissions permissions;
     std::unique_ptr<GlobalInput> globalInput = makeX11GlobalInput();
-    StepRecorder recorder({*globalInput, windows, elements, capture, applications, secureInput,
-                           permissions});
+    // What lies under the pointer where it rests is read as the program
+    // reads it.
+    X11PointerRest rest;
+    StepRecorder::Services services{*globalInput, windows,     elements,   capture,
+                                    applications, secureInput, permissions};
+    services.rest = &rest;
+    StepRecorder recorder(services);
 
     // Each click lands on its own spot of a 10 x 10 grid over the list, far
     // from the one before (so no two make a double click) and from every

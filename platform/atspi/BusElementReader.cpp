@@ -98,12 +98,15 @@ std::vector<QByteArray> BusElementReader::applicationsOf(const QDBusConnection &
 }
 
 std::optional<BusElement> BusElementReader::elementAt(const WindowHit &window, double x, double y,
-                                                      const QDeadlineTimer &deadline)
+                                                      const QDeadlineTimer &deadline,
+                                                      const std::function<bool()> &stopped)
 {
+    if (stopped())
+        return std::nullopt;
     const QDBusConnection c = connection();
     if (!c.isConnected() || window.pid <= 0 || deadline.hasExpired())
         return std::nullopt;
-    const auto stopping = [&deadline] { return deadline.hasExpired(); };
+    const auto stopping = [&] { return deadline.hasExpired() || stopped(); };
     ElementBusRead::Outcome outcome;
 
     // The application's showing top-level that holds the point and fits the

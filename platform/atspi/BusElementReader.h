@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <functional>
 #include <optional>
 
 class QDeadlineTimer;
@@ -38,10 +39,12 @@ public:
     // The deepest control at the point, found from the application's
     // top-level that fits `window` (found under the point on the X screen)
     // down by each element's own hit test. Absent when the window's process
-    // tells no such top-level, nothing could be read, or `deadline` passed.
-    // The first call connects, which may take up to two seconds.
+    // tells no such top-level, nothing could be read, `deadline` passed or
+    // `stopping` said so (asked between round trips). The first call
+    // connects, which may take up to two seconds.
     std::optional<BusElement> elementAt(const WindowHit &window, double x, double y,
-                                        const QDeadlineTimer &deadline);
+                                        const QDeadlineTimer &deadline,
+                                        const std::function<bool()> &stopping);
 
     // Whether the element still says it shows; false when its application
     // no longer knows it; absent when that cannot be told within

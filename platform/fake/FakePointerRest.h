@@ -25,6 +25,13 @@ public:
     void start() override { started = true; }
     void stop() override { started = false; }
     void pressed(qint64 arrivedAt) override { presses.append(arrivedAt); }
+    QList<qint64> changes;
+    std::function<void(qint64)> changeListener() override
+    {
+        if (!started)
+            return {};
+        return [this](qint64 at) { changes.append(at); };
+    }
 
     std::optional<RestRead> readFor(QPoint press, qint64 after, qint64 before, int waitMs) override
     {

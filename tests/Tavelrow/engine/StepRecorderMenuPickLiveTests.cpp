@@ -45,7 +45,8 @@ struct PickRow {
     };
     Press lookedAtFirst = {};
     // Whether what lies under the pointer when it rests on an entry names
-    // the entry: the toolkit lists the menu among the application's windows.
+    // the entry: the toolkit lists the menu among the application's windows
+    // (GTK does so for a combo box's list, not for a menu bar's menus).
     bool namedAtRest = false;
 };
 
@@ -215,7 +216,8 @@ TEST_P(StepRecorderMenuPicks, ATapReadAfterTheMenuWentNamesTheEntryOrNothing)
         if (reads.whenItCame || (reads.atRest && row.namedAtRest))
             EXPECT_EQ(step.caption, named);
         else if (reads.atRest)
-            EXPECT_TRUE(step.caption == named || step.caption == spot) << step.caption.toStdString();
+            EXPECT_TRUE(step.caption == named || step.caption == spot)
+                << step.caption.toStdString();
         else
             EXPECT_EQ(step.caption, spot);
     }
@@ -234,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "menu.File",
                 "menu",
                 {{"New", "Choose File > New in %1"}, {"Open...", "Choose File > Open in %1"}}},
+        PickRow{"GtkMenuBarMenu",
+                Toolkit::gtk,
+                "menu.File",
+                "menu",
+                {{"New", "Choose File > New in %1"}, {"Open", "Choose File > Open in %1"}}},
         PickRow{"GtkPopupList",
                 Toolkit::gtk,
                 "combo",
@@ -328,6 +335,54 @@ TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
         << step.caption.toStdString() << " for " << pressed.toStdString();
     std::printf("scrolled list: pressed %s, caption \"%s\"\n", qPrintable(pressed),
                 qPrintable(step.caption));
+}
+
+// A long list scrolled to its end: its last entries lie past what is kept
+// of a list when it comes, and the pointer resting on one reads it again
+// once the wheel has stopped.
+TEST_F(StepRecorderGtkTaps, ATapOnAnEntryNearTheEndOfALongListNamesIt)
+{
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    size_t total = 0;
+    clickAndWait(target->widget("tab.Advanced").center(), ++total);
+    ASSERT_TRUE(waitUntil([&] {
+        target->send("geometry");
+        return target->waitEvent("geometry") && !target->widget("long").isEmpty();
+    }));
+    clickAndWait(target->widget("long").center(), ++total);
+    const std::optional<QJsonObject> list = target->waitEvent("list");
+    ASSERT_TRUE(list.has_value());
+    const QRect window = TargetProcess::popupWindow(*list);
+    ASSERT_FALSE(window.isEmpty());
+    // Low in the list, where its last entry shows once it is scrolled to
+    // the end.
+    const QPoint p(window.center().x(), window.bottom() - 30);
+    keys.moveTo(p);
+    QTest::qWait(300);
+    for (int notch = 0; notch < 240; ++notch) {
+        keys.buttonDown(5);
+        keys.buttonUp(5);
+        QTest::qWait(5);
+    }
+    // The time a person takes to aim again.
+    QTest::qWait(400);
+
+    // The list reaches below the window: once it has gone, nothing may lie
+    // at the point.
+    tapWhileBusyUntil([&] {
+        const std::optional<WindowHit> w = windows.windowUnderPoint(p.x(), p.y());
+        return !w || w->layer == WindowLayer::normal;
+    });
+    ASSERT_TRUE(waitForDeliveries(++total));
+    const std::optional<QJsonObject> chose = target->waitEvent("chose");
+    ASSERT_TRUE(chose.has_value());
+    const QString pressed = chose->value("text").toString();
+    ASSERT_GT(pressed.mid(QStringLiteral("Entry ").size()).toInt(), 64) << pressed.toStdString();
+
+    ASSERT_TRUE(delivered.back().step.has_value());
+    const Step &step = *delivered.back().step;
+    EXPECT_EQ(step.caption,
+              QStringLiteral("Choose “%1” from the menu in %2").arg(pressed, step.appName));
 }
 
 // A dialog's button closes the dialog on the release: the control beneath

@@ -401,13 +401,16 @@ TEST_F(StepRecorderTest, APressOnAMenuThatHasGoneNeverNamesTheControlBeneath)
 }
 
 // A list scrolled while it shows is read again at once, from the thread
-// that hears the wheel, for as long as presses are watched.
+// that hears the wheel, for as long as presses are watched; so is what lies
+// under the pointer where it rests.
 TEST_F(StepRecorderTest, ChangesOfPopupsReachTheReaderWhileRecording)
 {
     ASSERT_TRUE(recorder.start());
     ASSERT_TRUE(input.popupsChangeHandler);
     input.popupsChangeHandler(123);
     EXPECT_EQ(elements.popupChangesHeard, std::vector<qint64>{123});
+    // The pointer at rest over it is read again too.
+    EXPECT_EQ(rest.changes, QList<qint64>{123});
     recorder.stop();
     EXPECT_FALSE(input.popupsChangeHandler);
 }
@@ -629,8 +632,9 @@ TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersWhereItWentFromTheWi
     }
 }
 
-// A menu that went: the entry read when it came names the press first,
-// what was read at rest next; the picture is the menu's at rest.
+// A menu that went: what was read at rest names the press, the entry read
+// when the menu came where nothing was read at rest; the picture is the
+// menu's at rest.
 TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForAMenuThatWent)
 {
     WindowHit menu;
@@ -648,10 +652,12 @@ TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForAMenuThatWent)
     struct Case {
         const char *name;
         bool kept;
+        bool readAtRest;
         ElementInfo expected;
     };
-    const Case cases[] = {{"read when it came", true, entry},
-                          {"not read when it came", false, other}};
+    const Case cases[] = {{"read when it came and at rest", true, true, other},
+                          {"read only when it came", true, false, entry},
+                          {"read only at rest", false, true, other}};
     ASSERT_TRUE(recorder.start());
     qint64 at = 0;
     for (const Case &c : cases) {
@@ -666,7 +672,8 @@ TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForAMenuThatWent)
         read.position = {100, 200};
         read.restedAt = at - 300'000'000;
         read.window = menu;
-        read.element = ElementHit{other, editorPid, 78};
+        if (c.readAtRest)
+            read.element = ElementHit{other, editorPid, 78};
         read.pixels = std::make_shared<const HeldPixels>(
             HeldPixels{QImage(200, 200, QImage::Format_RGB32), menu.bounds});
         rest.reads = {read};

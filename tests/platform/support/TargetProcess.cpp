@@ -89,7 +89,8 @@ std::optional<QJsonObject> TargetProcess::waitEvent(const QString &event, int ti
     return found;
 }
 
-std::optional<QJsonObject> TargetProcess::waitEventHoldingEvents(const QString &event, int timeoutMs)
+std::optional<QJsonObject> TargetProcess::waitEventHoldingEvents(const QString &event,
+                                                                 int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (true) {
@@ -153,6 +154,11 @@ bool TargetProcess::moveTo(const QPoint &topLeft)
 QRect TargetProcess::menuItem(const QJsonObject &menuEvent, const QString &item)
 {
     return rectFrom(menuEvent.value("items").toObject().value(item));
+}
+
+QRect TargetProcess::popupWindow(const QJsonObject &menuEvent)
+{
+    return rectFrom(menuEvent.value("rect"));
 }
 
 namespace {

@@ -51,8 +51,10 @@ public:
 
     // The rectangle of an item in a printed "menu" line, by its text.
     static QRect menuItem(const QJsonObject &menuEvent, const QString &item);
+    // The rectangle of the popup's window in a printed "menu" or "list" line.
+    static QRect popupWindow(const QJsonObject &menuEvent);
 
-    void pause();  // SIGSTOP
+    void pause(); // SIGSTOP
     void resume(); // SIGCONT
 
 private:
