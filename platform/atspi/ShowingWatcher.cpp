@@ -15,6 +15,10 @@ namespace {
 // bus, which a slow bus may make last a while.
 constexpr unsigned long endPatienceMs = 500;
 
+// How long a press waits for popups that came before it to be read: the
+// reader gets to them late on a busy machine.
+constexpr int pendingReadPatienceMs = 1000;
+
 } // namespace
 
 ShowingWatcher::ShowingWatcher()
@@ -120,6 +124,8 @@ std::optional<ShownPopups::Found> ShowingWatcher::keptPopupAt(qint32 pid, double
                                                               qint64 shownBefore, qint64 pressedAt,
                                                               const QDeadlineTimer &deadline)
 {
+    // A popup that came before the press may still be being read.
+    m_popups->waitForReadsBefore(shownBefore, pendingReadPatienceMs);
     const auto kept = [&] { return m_popups->at(pid, x, y, window, shownBefore, pressedAt); };
     std::optional<ShownPopups::Found> found = kept();
     if (!found || found->hiddenAt || deadline.hasExpired())

@@ -16,6 +16,7 @@
 
 #include <atspi/atspi.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavelrow::live {
 namespace {
@@ -277,6 +279,40 @@ TEST_F(ShowingWatcherTest, LettingGoWhileAReadWaitsReturnsAtOnce)
     watcher.reset();
     EXPECT_LT(letGo.elapsed(), AtSpiSession::messageTimeoutMs / 2);
     EXPECT_TRUE(waitUntil([] { return !threadRuns("PopupReader"); }));
+}
+
+// On a busy machine a menu is read a while after it came, and the press on
+// it may come in before the read is done: the press waits for the read, and
+// the entry read while the menu still showed names it.
+TEST_F(ShowingWatcherTest, AMenuStillBeingReadAtThePressAnswersForItOnceRead)
+{
+    const QString address = accessibilityBusAddress();
+    ASSERT_FALSE(address.isEmpty());
+    const QString name = QStringLiteral("slow-menu");
+    const auto leaveTheBus = qScopeGuard([&] { QDBusConnection::disconnectFromBus(name); });
+    FakeMenuApplication slow;
+    ASSERT_TRUE(slow.serveOn(QDBusConnection::connectToBus(address, name)));
+    ShowingWatcher watcher;
+    ASSERT_TRUE(waitUntil(showingIsAskedFor));
+    slow.answerLate(20);
+
+    slow.sayShowing();
+    ASSERT_TRUE(waitUntil([&] { return slow.asked("GetRole") > 0; }));
+    QElapsedTimer reading;
+    reading.start();
+    waitUntil([&] { return reading.elapsed() >= 100; });
+    const qint64 pressedAt = SteadyClock::nowNs();
+    ASSERT_EQ(slow.asked("GetChildren"), 0) << "the read was done before the press";
+    // The second entry; the menu's window is the menu.
+    auto found = QtConcurrent::run([&] {
+        return watcher.gonePopupAt(qint32(QCoreApplication::applicationPid()), 50, 40,
+                                   ScreenRect{10, 10, 100, 60}, pressedAt, pressedAt, 0);
+    });
+    ASSERT_TRUE(waitUntil([&] { return found.isFinished(); }));
+    const std::optional<ShownPopups::Found> entry = found.result();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->snapshot->elements[size_t(entry->element)].path, "/entry1");
+    EXPECT_GT(entry->snapshot->takenAt, pressedAt);
 }
 
 // A menu, list or popover read when it came, and kept once it went: its

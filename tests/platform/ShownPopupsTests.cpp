@@ -80,7 +80,18 @@ TEST(ShownPopups, GivesTheItemOfAPopupThatWasOnTheScreenAtThePress)
         {"a menu-bar title above it is not the popup's", {}, 110, 35, screen, pid, 2000, 2100, "-"},
         {"another process", {}, 150, 75, screen, pid + 1, 2000, 2100, "-"},
         {"shown too shortly before the press", {}, 150, 75, screen, pid, 1000, 2100, "-"},
-        {"read only after the press", {}, 150, 75, screen, pid, 2000, 1010, "-"},
+        // A busy machine reads a menu late; while it still shows, a press
+        // does not move its entries.
+        {"read only after the press, while it still showed",
+         {},
+         150,
+         75,
+         screen,
+         pid,
+         2000,
+         1005,
+         "Open…"},
+
         {"outside the window under the press", {}, 150, 75, elsewhere, pid, 2000, 2100, "-"},
         {"hidden before the press", [](ShownPopups &p) { p.hidden(":1.7", "/menu", 1500); }, 150,
          75, screen, pid, 2000, 2100, "-"},

@@ -79,15 +79,16 @@ bool pickAndWait(int heldMs, const std::function<bool()> &stepCame)
     return arrived;
 }
 
-// Taps the point under the pointer (5 ms, a touchpad's tap) from a hand of
-// its own while this thread, busy, gets to nothing until `gone` holds: the
-// recorder reads the press only once what it pressed has gone.
+// Presses the point under the pointer for as long as a person's button
+// stays down (5 ms by default, a touchpad's tap) from a hand of its own
+// while this thread, busy, gets to nothing until `gone` holds: the recorder
+// reads the press only once what it pressed has gone.
 void tapWhileBusyUntil(const std::function<bool()> &gone)
 {
-    std::thread hand([] {
+    std::thread hand([heldMs = buttonHeldMs()] {
         SyntheticInput own;
         own.buttonDown(1);
-        QThread::msleep(5);
+        QThread::msleep(heldMs);
         own.buttonUp(1);
     });
     const QDeadlineTimer patience(patienceMs);

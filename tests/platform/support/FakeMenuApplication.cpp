@@ -1,5 +1,7 @@
 #include "FakeMenuApplication.h"
 
+#include <QThread>
+
 #include <atspi/atspi-constants.h>
 
 #include <QDBusArgument>
@@ -129,6 +131,12 @@ void FakeMenuApplication::sayShowing(const QString &path)
     m_connection.send(word);
 }
 
+void FakeMenuApplication::answerLate(int ms)
+{
+    const QMutexLocker locker(&m_lock);
+    m_lateMs = ms;
+}
+
 void FakeMenuApplication::answer(const QString &what, Answer answer)
 {
     const QMutexLocker locker(&m_lock);
@@ -190,11 +198,15 @@ bool FakeMenuApplication::handleMessage(const QDBusMessage &message,
 {
     const QString what = askedFor(message);
     Answer answer;
+    int lateMs = 0;
     {
         const QMutexLocker locker(&m_lock);
         ++m_asked[what];
         answer = m_answers.value(what, m_answers.value(QStringLiteral("*")));
+        lateMs = m_lateMs;
     }
+    if (lateMs > 0)
+        QThread::msleep(lateMs);
     if (!answer && !knows(what)) {
         connection.send(
             message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),

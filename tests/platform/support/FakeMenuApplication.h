@@ -35,6 +35,9 @@ public:
     void answer(const QString &what, Answer answer);
     // How often `what` was asked.
     int asked(const QString &what) const;
+    // Answers every call only `ms` after it came, as a program on a busy
+    // machine does.
+    void answerLate(int ms);
 
     // Answers of a given type, for `answer`.
     static Answer with(const QList<QVariant> &values);
@@ -60,6 +63,7 @@ private:
     mutable QMutex m_lock;
     QHash<QString, Answer> m_answers;
     QHash<QString, int> m_asked;
+    int m_lateMs = 0;
 };
 
 } // namespace tavelrow::live
