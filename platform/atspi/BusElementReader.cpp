@@ -180,10 +180,10 @@ std::optional<bool> BusElementReader::showsNow(const QByteArray &bus, const QByt
                                   QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")};
     if (answer.type() == QDBusMessage::ErrorMessage && gone.contains(answer.errorName()))
         return false;
-    const std::optional<quint64> states = BusAnswer::states(answer);
+    const std::optional<StateSet> states = BusAnswer::states(answer);
     if (!states)
         return std::nullopt;
-    return (*states >> ATSPI_STATE_SHOWING) & 1;
+    return states->has(ATSPI_STATE_SHOWING);
 }
 
 } // namespace tavelrow

@@ -31,9 +31,10 @@ std::optional<PopupSnapshot> readPopup(const QDBusConnection &connection, const 
                                        const std::function<bool()> &stopping, Outcome *outcome);
 
 // Reads any element the same way: itself (the snapshot's root), its
-// ancestors up to the application and its showing elements `depthDown`
-// levels down (a button's label may be a text inside it). Absent when it
-// tells no role, cannot be read, or once `stopping` says so.
+// ancestors up to the application, its showing elements `depthDown` levels
+// down (a button's label may be a text inside it), and the element that
+// labels it from elsewhere. Absent when it tells no role, cannot be read,
+// or once `stopping` says so.
 std::optional<PopupSnapshot> readElement(const QDBusConnection &connection, const QByteArray &bus,
                                          const QByteArray &path, int depthDown,
                                          const std::function<bool()> &stopping, Outcome *outcome);

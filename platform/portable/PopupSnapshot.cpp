@@ -46,7 +46,7 @@ std::optional<int> elementAt(const PopupSnapshot &snapshot, double x, double y,
     std::optional<int> found;
     for (size_t i = 0; i < snapshot.elements.size(); ++i) {
         const PopupElement &e = snapshot.elements[i];
-        if (e.depth < 0 || !e.showing)
+        if (e.depth < 0 || !e.showing || e.labelOnly)
             continue;
         const std::optional<ScreenRect> shown = shownPart(snapshot, e);
         if (!shown || !shown->contains(x, y) || !liesWithin(*shown, window))

@@ -23,6 +23,7 @@ struct PopupElement {
     std::optional<QString> roleDescription;
     // A label's or heading's text.
     std::optional<QString> value;
+    std::optional<QString> placeholder;
     std::optional<ScreenRect> extents;
     bool showing = false;
     bool editable = false;
@@ -33,6 +34,11 @@ struct PopupElement {
     // Below the popup: 0 for the popup itself, 1 for its children...;
     // negative for its ancestors.
     int depth = 0;
+    // The element that labels this one from elsewhere; -1 for none.
+    int label = -1;
+    // Read only as another element's label: outside the tree, and never
+    // what lies at a point.
+    bool labelOnly = false;
 
     friend bool operator==(const PopupElement &, const PopupElement &) = default;
 };

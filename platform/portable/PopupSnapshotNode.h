@@ -15,8 +15,7 @@ public:
 
     std::optional<QString> attribute(const QString &name) const override;
     AccessibilityNodePtr parent() const override;
-    // Labels that name an element from elsewhere are not read with a popup.
-    AccessibilityNodePtr titleElement() const override { return nullptr; }
+    AccessibilityNodePtr titleElement() const override;
     // At most the first six, as live elements give.
     QList<AccessibilityNodePtr> children() const override;
 
