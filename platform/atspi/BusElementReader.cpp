@@ -7,7 +7,7 @@
 #include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/ElementBusRead.h"
 #include "platform/atspi/PopupHitTest.h"
-#include "platform/portable/PopupSnapshotNode.h"
+#include "platform/portable/SnapshotNode.h"
 #include "platform/portable/TopLevelFit.h"
 
 #include <QAtomicInteger>
@@ -145,14 +145,14 @@ std::optional<BusElement> BusElementReader::elementAt(const WindowHit &window, d
     }
     if (stopping())
         return std::nullopt;
-    std::optional<PopupSnapshot> read =
+    std::optional<ElementSnapshot> read =
         ElementBusRead::readElement(c, bus, path, depthBelow, stopping, &outcome);
     if (!read)
         return std::nullopt;
     read->pid = window.pid;
-    const auto snapshot = std::make_shared<const PopupSnapshot>(std::move(*read));
-    const PopupSnapshotNode node(snapshot, snapshot->root);
-    const PopupElement &e = snapshot->elements[size_t(snapshot->root)];
+    const auto snapshot = std::make_shared<const ElementSnapshot>(std::move(*read));
+    const SnapshotNode node(snapshot, snapshot->root);
+    const SnapshotElement &e = snapshot->elements[size_t(snapshot->root)];
     return BusElement{ElementHit{ElementReader::read(node, QPointF(x, y)), window.pid,
                                  elementIdentity(AXNode::elementHash(bus, path), window.pid),
                                  e.editable},

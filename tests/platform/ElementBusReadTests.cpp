@@ -4,7 +4,7 @@
 #include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/ElementBusRead.h"
 #include "platform/atspi/PopupReader.h"
-#include "platform/portable/PopupSnapshotNode.h"
+#include "platform/portable/SnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
 #include "support/FakeMenuApplication.h"
 #include "support/LiveSession.h"
@@ -81,7 +81,7 @@ private:
 };
 
 struct Read {
-    std::optional<PopupSnapshot> snapshot;
+    std::optional<ElementSnapshot> snapshot;
     ElementBusRead::Outcome outcome;
 };
 
@@ -96,10 +96,10 @@ std::optional<Read> readMenu(PeerApplication &peer)
     });
 }
 
-std::vector<const PopupElement *> entriesOf(const PopupSnapshot &s)
+std::vector<const SnapshotElement *> entriesOf(const ElementSnapshot &s)
 {
-    std::vector<const PopupElement *> entries;
-    for (const PopupElement &e : s.elements) {
+    std::vector<const SnapshotElement *> entries;
+    for (const SnapshotElement &e : s.elements) {
         if (e.depth == 1)
             entries.push_back(&e);
     }
@@ -145,7 +145,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
              ASSERT_TRUE(r.snapshot);
              const auto &elements = r.snapshot->elements;
              const auto app = std::find_if(elements.begin(), elements.end(),
-                                           [](const PopupElement &e) { return e.depth == -1; });
+                                           [](const SnapshotElement &e) { return e.depth == -1; });
              ASSERT_NE(app, elements.end());
              EXPECT_EQ(app->title, QStringLiteral("Fake"));
          }},
@@ -169,7 +169,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
          [](const Read &r) {
              ASSERT_TRUE(r.snapshot.has_value());
              EXPECT_EQ(entriesOf(*r.snapshot).size(), 3u);
-             for (const PopupElement &e : r.snapshot->elements)
+             for (const SnapshotElement &e : r.snapshot->elements)
                  EXPECT_FALSE(e.extents.has_value());
          }},
         {"the place as a list", "GetExtents",
@@ -205,7 +205,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
          FakeMenuApplication::with({FakeMenuApplication::property(7)}),
          [](const Read &r) {
              ASSERT_TRUE(r.snapshot.has_value());
-             for (const PopupElement &e : r.snapshot->elements)
+             for (const SnapshotElement &e : r.snapshot->elements)
                  EXPECT_FALSE(e.title.has_value());
          }},
         {"a name of a million characters", "Name",
@@ -240,14 +240,14 @@ std::optional<std::optional<ElementInfo>> readControl(PeerApplication &peer, con
     const QDBusConnection connection = peer.connection();
     return PeerApplication::apart([connection, path, outcome]() -> std::optional<ElementInfo> {
         ElementBusRead::Outcome o;
-        std::optional<PopupSnapshot> s = ElementBusRead::readElement(
+        std::optional<ElementSnapshot> s = ElementBusRead::readElement(
             connection, QByteArray(), path, 2, [] { return false; }, &o);
         if (outcome)
             *outcome = o;
         if (!s)
             return std::nullopt;
-        const auto shared = std::make_shared<const PopupSnapshot>(std::move(*s));
-        return ElementReader::read(PopupSnapshotNode(shared, shared->root));
+        const auto shared = std::make_shared<const ElementSnapshot>(std::move(*s));
+        return ElementReader::read(SnapshotNode(shared, shared->root));
     });
 }
 
