@@ -50,6 +50,14 @@ std::optional<QDBusArgument> compound(const QVariant &value, QLatin1String signa
     return argument;
 }
 
+// The one value of a reply whose type is exactly `signature`, a value made
+// of other values.
+std::optional<QDBusArgument> onlyCompound(const QDBusMessage &reply, QLatin1String signature)
+{
+    const std::optional<QVariant> value = only(reply, signature);
+    return value ? compound(*value, signature) : std::nullopt;
+}
+
 QString bounded(const QString &text)
 {
     return text.size() > maxTextLength ? text.left(maxTextLength) : text;
@@ -104,9 +112,7 @@ std::optional<Reference> referenceProperty(const QDBusMessage &reply)
 
 std::optional<StateSet> states(const QDBusMessage &reply)
 {
-    const std::optional<QVariant> value = only(reply, QLatin1String("au"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("au")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("au"));
     if (!argument)
         return std::nullopt;
     quint32 words[2] = {0, 0};
@@ -121,9 +127,7 @@ std::optional<StateSet> states(const QDBusMessage &reply)
 
 std::optional<ScreenRect> extents(const QDBusMessage &reply)
 {
-    const std::optional<QVariant> value = only(reply, QLatin1String("(iiii)"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("(iiii)")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("(iiii)"));
     if (!argument)
         return std::nullopt;
     qint32 x = 0, y = 0, width = 0, height = 0;
@@ -136,9 +140,7 @@ std::optional<ScreenRect> extents(const QDBusMessage &reply)
 std::vector<Reference> references(const QDBusMessage &reply, int limit)
 {
     std::vector<Reference> result;
-    const std::optional<QVariant> value = only(reply, QLatin1String("a(so)"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("a(so)")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a(so)"));
     if (!argument)
         return result;
     argument->beginArray();
@@ -149,9 +151,7 @@ std::vector<Reference> references(const QDBusMessage &reply, int limit)
 
 std::optional<QHash<QString, QString>> textsByName(const QDBusMessage &reply, int limit)
 {
-    const std::optional<QVariant> value = only(reply, QLatin1String("a{ss}"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("a{ss}")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a{ss}"));
     if (!argument)
         return std::nullopt;
     QHash<QString, QString> texts;
@@ -169,9 +169,7 @@ std::optional<QHash<QString, QString>> textsByName(const QDBusMessage &reply, in
 std::vector<Reference> related(const QDBusMessage &reply, quint32 type, int limit)
 {
     std::vector<Reference> result;
-    const std::optional<QVariant> value = only(reply, QLatin1String("a(ua(so))"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("a(ua(so))")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a(ua(so))"));
     if (!argument)
         return result;
     argument->beginArray();
