@@ -43,8 +43,21 @@ std::optional<QString> readText(AtspiAccessible *element,
     return takeText(raw);
 }
 
-// The longest static text read for a label's value.
-constexpr int maxTextLength = 512;
+// The states of an element; absent when the call fails.
+std::optional<StateSet> readStates(AtspiAccessible *element)
+{
+    AtspiStateSet *set = atspi_accessible_get_state_set(element);
+    if (!set)
+        return std::nullopt;
+    StateSet states;
+    if (GArray *list = atspi_state_set_get_states(set)) {
+        for (guint i = 0; i < list->len; ++i)
+            states.add(g_array_index(list, AtspiStateType, i));
+        g_array_free(list, TRUE);
+    }
+    g_object_unref(set);
+    return states;
+}
 
 } // namespace
 
@@ -56,8 +69,6 @@ AXNode::AXNode(AtspiAccessible *element, std::shared_ptr<const ReadBudget> budge
 
 AXNode::~AXNode()
 {
-    if (m_states)
-        g_object_unref(m_states);
     g_object_unref(m_element);
 }
 
@@ -81,19 +92,52 @@ std::optional<AtspiRole> AXNode::role() const
     return r;
 }
 
-bool AXNode::hasState(int state) const
+bool AXNode::hasState(AtspiStateType state) const
 {
     if (!m_states) {
         if (!m_budget->allows())
             return false;
-        m_states = atspi_accessible_get_state_set(m_element);
+        m_states = readStates(m_element);
         if (!m_states)
             return false;
     }
-    return atspi_state_set_contains(m_states, AtspiStateType(state));
+    return m_states->has(state);
 }
 
-std::optional<QString> AXNode::objectAttribute(const char *key) const
+AtspiAccessible *AXNode::parentElement() const
+{
+    if (!m_budget->allows())
+        return nullptr;
+    GError *error = nullptr;
+    AtspiAccessible *parent = atspi_accessible_get_parent(m_element, &error);
+    if (failed(error) && parent) {
+        g_object_unref(parent);
+        return nullptr;
+    }
+    return parent;
+}
+
+std::optional<AtspiRole> AXNode::parentRole() const
+{
+    AtspiAccessible *parent = parentElement();
+    if (!parent)
+        return std::nullopt;
+    const std::optional<AtspiRole> r = AXNode(parent, m_budget).role();
+    g_object_unref(parent);
+    return r;
+}
+
+std::optional<AtspiRole> AXNode::grandparentRole() const
+{
+    AtspiAccessible *parent = parentElement();
+    if (!parent)
+        return std::nullopt;
+    const AXNode parentNode(parent, m_budget);
+    g_object_unref(parent);
+    return parentNode.parentRole();
+}
+
+std::optional<QString> AXNode::objectAttribute(const QString &key) const
 {
     if (!m_budget->allows())
         return std::nullopt;
@@ -102,7 +146,9 @@ std::optional<QString> AXNode::objectAttribute(const char *key) const
     if (failed(error) || !attributes)
         return std::nullopt;
     std::optional<QString> value;
-    if (auto *raw = static_cast<const char *>(g_hash_table_lookup(attributes, key)); raw && *raw)
+    if (auto *raw =
+            static_cast<const char *>(g_hash_table_lookup(attributes, key.toUtf8().constData()));
+        raw && *raw)
         value = QString::fromUtf8(raw);
     g_hash_table_unref(attributes);
     return value;
@@ -112,38 +158,11 @@ RoleTranslation::Translated AXNode::translatedRole() const
 {
     if (m_translated)
         return *m_translated;
-    const std::optional<AtspiRole> r = role();
-    if (!r)
-        return {}; // not remembered: the role may still come later in a read
-    RoleTranslation::Facts facts;
-    facts.role = *r;
-    if (RoleTranslation::needsParentRole(*r) && m_budget->allows()) {
-        GError *error = nullptr;
-        AtspiAccessible *parent = atspi_accessible_get_parent(m_element, &error);
-        if (!failed(error) && parent) {
-            const AXNode parentNode(parent, m_budget);
-            facts.parentRole = parentNode.role();
-            if (facts.parentRole && RoleTranslation::needsGrandparentRole(*r, *facts.parentRole)
-                && m_budget->allows()) {
-                AtspiAccessible *grandparent = atspi_accessible_get_parent(parent, &error);
-                if (!failed(error) && grandparent)
-                    facts.grandparentRole = AXNode(grandparent, m_budget).role();
-                if (grandparent)
-                    g_object_unref(grandparent);
-            }
-        }
-        if (parent)
-            g_object_unref(parent);
-    }
-    if (RoleTranslation::needsStates(*r)) {
-        facts.hasPopup = hasState(ATSPI_STATE_HAS_POPUP);
-        facts.editable = hasState(ATSPI_STATE_EDITABLE);
-        facts.multiLine = hasState(ATSPI_STATE_MULTI_LINE);
-    }
-    if (RoleTranslation::needsAttributes(*r))
-        facts.search = objectAttribute("xml-roles").value_or(QString()).contains("search");
-    m_translated = RoleTranslation::translate(facts);
-    return *m_translated;
+    const RoleTranslation::Translated translated = ElementAttributes::translateRole(*this);
+    // An element that told no role may still tell it later in a read.
+    if (!translated.role.isEmpty())
+        m_translated = translated;
+    return translated;
 }
 
 std::optional<QString> AXNode::name() const
@@ -153,17 +172,22 @@ std::optional<QString> AXNode::name() const
     return readText(m_element, &atspi_accessible_get_name);
 }
 
-std::optional<QString> AXNode::visibleText() const
+std::optional<QString> AXNode::description() const
 {
-    // Only labels and headings show their text as their value; fields that
-    // take input never have theirs read.
-    const QString r = translatedRole().role;
-    if (r != QLatin1String("AXStaticText") && r != QLatin1String("AXHeading"))
+    if (!m_budget->allows())
         return std::nullopt;
-    if (hasState(ATSPI_STATE_EDITABLE) || !m_budget->allows())
+    return readText(m_element, &atspi_accessible_get_description);
+}
+
+std::optional<QString> AXNode::localizedRoleName() const
+{
+    if (!m_budget->allows())
         return std::nullopt;
-    if (auto n = name())
-        return n;
+    return readText(m_element, &atspi_accessible_get_localized_role_name);
+}
+
+std::optional<QString> AXNode::shownText() const
+{
     if (!m_budget->allows())
         return std::nullopt;
     AtspiText *text = atspi_accessible_get_text_iface(m_element);
@@ -173,7 +197,7 @@ std::optional<QString> AXNode::visibleText() const
     GError *error = nullptr;
     const gint count = atspi_text_get_character_count(text, &error);
     if (!failed(error) && count > 0 && m_budget->allows()) {
-        gchar *raw = atspi_text_get_text(text, 0, std::min(count, maxTextLength), &error);
+        gchar *raw = atspi_text_get_text(text, 0, std::min(count, maxShownText), &error);
         if (failed(error))
             g_free(raw);
         else
@@ -185,29 +209,7 @@ std::optional<QString> AXNode::visibleText() const
 
 std::optional<QString> AXNode::attribute(const QString &attributeName) const
 {
-    if (attributeName == QLatin1String("AXRole")) {
-        const QString r = translatedRole().role;
-        return r.isEmpty() ? std::nullopt : std::optional(r);
-    }
-    if (attributeName == QLatin1String("AXSubrole"))
-        return translatedRole().subrole;
-    if (attributeName == QLatin1String("AXTitle"))
-        return name();
-    if (attributeName == QLatin1String("AXValue"))
-        return visibleText();
-    if (attributeName == QLatin1String("AXDescription")) {
-        if (!m_budget->allows())
-            return std::nullopt;
-        return readText(m_element, &atspi_accessible_get_description);
-    }
-    if (attributeName == QLatin1String("AXRoleDescription")) {
-        if (!m_budget->allows())
-            return std::nullopt;
-        return readText(m_element, &atspi_accessible_get_localized_role_name);
-    }
-    if (attributeName == QLatin1String("AXPlaceholderValue"))
-        return objectAttribute("placeholder-text");
-    return std::nullopt;
+    return ElementAttributes::answer(*this, attributeName);
 }
 
 AccessibilityNodePtr AXNode::parent() const
@@ -309,6 +311,11 @@ quint64 AXNode::elementHash(AtspiAccessible *element)
 quint64 AXNode::elementHash(const QByteArray &bus, const QByteArray &path)
 {
     return quint64(qHash(bus + '\n' + path, size_t(0)));
+}
+
+StateSet AXNode::statesOf(AtspiAccessible *element)
+{
+    return readStates(element).value_or(StateSet());
 }
 
 qint32 AXNode::processOf(AtspiAccessible *element)

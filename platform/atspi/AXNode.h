@@ -2,8 +2,9 @@
 
 #include "TavelrowKit/AccessibilityNode.h"
 #include "platform/ScreenRect.h"
+#include "platform/atspi/ElementAttributes.h"
 #include "platform/atspi/ReadBudget.h"
-#include "platform/atspi/RoleTranslation.h"
+#include "platform/atspi/StateSet.h"
 
 #include <QByteArray>
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 typedef struct _AtspiAccessible AtspiAccessible;
-typedef struct _AtspiStateSet AtspiStateSet;
 
 namespace tavelrow {
 
@@ -20,7 +20,8 @@ namespace tavelrow {
 // messages to the owning application, each bounded by the message time-out
 // and all of them by the read's budget: once that is spent, answers are
 // absent. The text of editable and password fields is never asked for.
-class AXNode : public AccessibilityNode {
+// Each attribute asks only for the facts its rule needs (ElementAttributes).
+class AXNode : public AccessibilityNode, private ElementFacts {
 public:
     // Takes its own reference to `element`.
     AXNode(AtspiAccessible *element, std::shared_ptr<const ReadBudget> budget);
@@ -38,7 +39,7 @@ public:
     AtspiAccessible *element() const { return m_element; }
 
     // The element's role in the reader's vocabulary.
-    RoleTranslation::Translated translatedRole() const;
+    RoleTranslation::Translated translatedRole() const override;
 
     // A number that stays the same for the same element of the same
     // application: a hash of its bus name and object path.
@@ -53,21 +54,30 @@ public:
     // or the call fails.
     static std::optional<ScreenRect> screenExtents(AtspiAccessible *element);
 
+    // The states the element says it is in; none when the call fails.
+    static StateSet statesOf(AtspiAccessible *element);
+
     static constexpr int maxChildren = 6;
 
 private:
-    std::optional<AtspiRole> role() const;
-    bool hasState(int state) const;
-    std::optional<QString> name() const;
-    std::optional<QString> visibleText() const;
-    std::optional<QString> objectAttribute(const char *key) const;
+    std::optional<AtspiRole> role() const override;
+    std::optional<AtspiRole> parentRole() const override;
+    std::optional<AtspiRole> grandparentRole() const override;
+    bool hasState(AtspiStateType state) const override;
+    std::optional<QString> name() const override;
+    std::optional<QString> description() const override;
+    std::optional<QString> localizedRoleName() const override;
+    std::optional<QString> shownText() const override;
+    std::optional<QString> objectAttribute(const QString &key) const override;
     AccessibilityNodePtr wrap(AtspiAccessible *element) const;
+    // The parent, as a new reference; null when none or out of budget.
+    AtspiAccessible *parentElement() const;
 
     AtspiAccessible *m_element;
     std::shared_ptr<const ReadBudget> m_budget;
     // Asked once per node: the reader asks for the role many times.
     mutable std::optional<RoleTranslation::Translated> m_translated;
-    mutable AtspiStateSet *m_states = nullptr;
+    mutable std::optional<StateSet> m_states;
 };
 
 } // namespace tavelrow

@@ -50,6 +50,14 @@ std::optional<QDBusArgument> compound(const QVariant &value, QLatin1String signa
     return argument;
 }
 
+// The one value of a reply whose type is exactly `signature`, a value made
+// of other values.
+std::optional<QDBusArgument> onlyCompound(const QDBusMessage &reply, QLatin1String signature)
+{
+    const std::optional<QVariant> value = only(reply, signature);
+    return value ? compound(*value, signature) : std::nullopt;
+}
+
 QString bounded(const QString &text)
 {
     return text.size() > maxTextLength ? text.left(maxTextLength) : text;
@@ -88,6 +96,12 @@ std::optional<QString> textProperty(const QDBusMessage &reply)
     return t ? std::optional(bounded(*t)) : std::nullopt;
 }
 
+std::optional<qint32> numberProperty(const QDBusMessage &reply)
+{
+    const std::optional<QVariant> value = propertyValue(reply);
+    return value ? exactly<qint32>(*value) : std::nullopt;
+}
+
 std::optional<Reference> referenceProperty(const QDBusMessage &reply)
 {
     const std::optional<QVariant> value = propertyValue(reply);
@@ -96,28 +110,24 @@ std::optional<Reference> referenceProperty(const QDBusMessage &reply)
     return argument ? std::optional(referenceIn(*argument)) : std::nullopt;
 }
 
-std::optional<quint64> states(const QDBusMessage &reply)
+std::optional<StateSet> states(const QDBusMessage &reply)
 {
-    const std::optional<QVariant> value = only(reply, QLatin1String("au"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("au")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("au"));
     if (!argument)
         return std::nullopt;
-    quint64 words = 0;
+    quint32 words[2] = {0, 0};
     argument->beginArray();
-    for (unsigned shift = 0; shift < 64 && !argument->atEnd(); shift += 32) {
-        quint32 word = 0;
+    for (quint32 &word : words) {
+        if (argument->atEnd())
+            break;
         *argument >> word;
-        words |= quint64(word) << shift;
     }
-    return words;
+    return StateSet::fromWords(words[0], words[1]);
 }
 
 std::optional<ScreenRect> extents(const QDBusMessage &reply)
 {
-    const std::optional<QVariant> value = only(reply, QLatin1String("(iiii)"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("(iiii)")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("(iiii)"));
     if (!argument)
         return std::nullopt;
     qint32 x = 0, y = 0, width = 0, height = 0;
@@ -130,14 +140,52 @@ std::optional<ScreenRect> extents(const QDBusMessage &reply)
 std::vector<Reference> references(const QDBusMessage &reply, int limit)
 {
     std::vector<Reference> result;
-    const std::optional<QVariant> value = only(reply, QLatin1String("a(so)"));
-    const std::optional<QDBusArgument> argument =
-        value ? compound(*value, QLatin1String("a(so)")) : std::nullopt;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a(so)"));
     if (!argument)
         return result;
     argument->beginArray();
     while (int(result.size()) < limit && !argument->atEnd())
         result.push_back(referenceIn(*argument));
+    return result;
+}
+
+std::optional<QHash<QString, QString>> textsByName(const QDBusMessage &reply, int limit)
+{
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a{ss}"));
+    if (!argument)
+        return std::nullopt;
+    QHash<QString, QString> texts;
+    argument->beginMap();
+    for (int read = 0; read < limit && !argument->atEnd(); ++read) {
+        QString name, text;
+        argument->beginMapEntry();
+        *argument >> name >> text;
+        argument->endMapEntry();
+        texts.insert(bounded(name), bounded(text));
+    }
+    return texts;
+}
+
+std::vector<Reference> related(const QDBusMessage &reply, quint32 type, int limit)
+{
+    std::vector<Reference> result;
+    const std::optional<QDBusArgument> argument = onlyCompound(reply, QLatin1String("a(ua(so))"));
+    if (!argument)
+        return result;
+    argument->beginArray();
+    for (int relation = 0; relation < limit && !argument->atEnd(); ++relation) {
+        quint32 relationType = 0;
+        argument->beginStructure();
+        *argument >> relationType;
+        if (relationType != type) {
+            argument->endStructure(); // the rest of it is passed over whole
+            continue;
+        }
+        argument->beginArray();
+        while (int(result.size()) < limit && !argument->atEnd())
+            result.push_back(referenceIn(*argument));
+        return result;
+    }
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/ScreenRect.h"
+#include "platform/atspi/StateSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,15 +37,24 @@ std::optional<quint32> unsignedNumber(const QDBusMessage &reply);
 std::optional<QString> text(const QDBusMessage &reply);
 // A property's value, a variant ("v"), that holds a text.
 std::optional<QString> textProperty(const QDBusMessage &reply);
+// A property's value, a variant ("v"), that holds a signed 32-bit number.
+std::optional<qint32> numberProperty(const QDBusMessage &reply);
 // A property's value, a variant ("v"), that holds an element ("(so)").
 std::optional<Reference> referenceProperty(const QDBusMessage &reply);
-// A state set ("au"): its first two words, the lower one first.
-std::optional<quint64> states(const QDBusMessage &reply);
+// A state set ("au"), of which only the first two words hold states.
+std::optional<StateSet> states(const QDBusMessage &reply);
 // A rectangle ("(iiii)": x, y, width, height).
 std::optional<ScreenRect> extents(const QDBusMessage &reply);
 // A list of elements ("a(so)"): the first `limit` of them; empty for an
 // answer of another type.
 std::vector<Reference> references(const QDBusMessage &reply, int limit);
+
+// Texts by name ("a{ss}"): the first `limit` of them.
+std::optional<QHash<QString, QString>> textsByName(const QDBusMessage &reply, int limit);
+// A relation set ("a(ua(so))"): the first `limit` elements that the first
+// relation of type `type` points at, among the first `limit` relations;
+// empty when there is none or the answer is of another type.
+std::vector<Reference> related(const QDBusMessage &reply, quint32 type, int limit);
 
 // A state change an application announced ("s" name, "i" whether it is
 // set, then anything): its name and whether it is set.

@@ -7,7 +7,7 @@
 #include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/ElementBusRead.h"
 #include "platform/atspi/PopupHitTest.h"
-#include "platform/portable/PopupSnapshotNode.h"
+#include "platform/portable/SnapshotNode.h"
 #include "platform/portable/TopLevelFit.h"
 
 #include <QAtomicInteger>
@@ -148,14 +148,14 @@ std::optional<BusElement> BusElementReader::elementAt(const WindowHit &window, d
     }
     if (stopping())
         return std::nullopt;
-    std::optional<PopupSnapshot> read =
+    std::optional<ElementSnapshot> read =
         ElementBusRead::readElement(c, bus, path, depthBelow, stopping, &outcome);
     if (!read)
         return std::nullopt;
     read->pid = window.pid;
-    const auto snapshot = std::make_shared<const PopupSnapshot>(std::move(*read));
-    const PopupSnapshotNode node(snapshot, snapshot->root);
-    const PopupElement &e = snapshot->elements[size_t(snapshot->root)];
+    const auto snapshot = std::make_shared<const ElementSnapshot>(std::move(*read));
+    const SnapshotNode node(snapshot, snapshot->root);
+    const SnapshotElement &e = snapshot->elements[size_t(snapshot->root)];
     return BusElement{ElementHit{ElementReader::read(node, QPointF(x, y)), window.pid,
                                  elementIdentity(AXNode::elementHash(bus, path), window.pid),
                                  e.editable},
@@ -183,10 +183,10 @@ std::optional<bool> BusElementReader::showsNow(const QByteArray &bus, const QByt
                                   QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")};
     if (answer.type() == QDBusMessage::ErrorMessage && gone.contains(answer.errorName()))
         return false;
-    const std::optional<quint64> states = BusAnswer::states(answer);
+    const std::optional<StateSet> states = BusAnswer::states(answer);
     if (!states)
         return std::nullopt;
-    return (*states >> ATSPI_STATE_SHOWING) & 1;
+    return states->has(ATSPI_STATE_SHOWING);
 }
 
 } // namespace tavelrow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/portable/PopupSnapshot.h"
+#include "platform/portable/ElementSnapshot.h"
 
 #include <QDBusConnection>
 
@@ -26,17 +26,18 @@ struct Outcome {
 // calling thread; each message waits at most the accessibility time-out,
 // and `stopping` is asked between round trips. Answers of another type
 // than asked for read as none.
-std::optional<PopupSnapshot> readPopup(const QDBusConnection &connection, const QByteArray &bus,
-                                       const QByteArray &path,
-                                       const std::function<bool()> &stopping, Outcome *outcome);
+std::optional<ElementSnapshot> readPopup(const QDBusConnection &connection, const QByteArray &bus,
+                                         const QByteArray &path,
+                                         const std::function<bool()> &stopping, Outcome *outcome);
 
 // Reads any element the same way: itself (the snapshot's root), its
-// ancestors up to the application and its showing elements `depthDown`
-// levels down (a button's label may be a text inside it). Absent when it
-// tells no role, cannot be read, or once `stopping` says so.
-std::optional<PopupSnapshot> readElement(const QDBusConnection &connection, const QByteArray &bus,
-                                         const QByteArray &path, int depthDown,
-                                         const std::function<bool()> &stopping, Outcome *outcome);
+// ancestors up to the application, its showing elements `depthDown` levels
+// down (a button's label may be a text inside it), and the element that
+// labels it from elsewhere. Absent when it tells no role, cannot be read,
+// or once `stopping` says so.
+std::optional<ElementSnapshot> readElement(const QDBusConnection &connection, const QByteArray &bus,
+                                           const QByteArray &path, int depthDown,
+                                           const std::function<bool()> &stopping, Outcome *outcome);
 
 // The children of the element, the first `limit` of them, those of the
 // same application only.

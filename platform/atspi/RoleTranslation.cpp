@@ -36,15 +36,6 @@ bool needsParentRole(AtspiRole role)
     }
 }
 
-namespace {
-
-bool isList(std::optional<AtspiRole> role)
-{
-    return role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX;
-}
-
-} // namespace
-
 bool needsGrandparentRole(AtspiRole role, AtspiRole parentRole)
 {
     return role == ATSPI_ROLE_LIST_ITEM && isList(parentRole);
@@ -175,6 +166,21 @@ bool isMenuEntry(AtspiRole role)
     default:
         return false;
     }
+}
+
+bool isMenu(std::optional<AtspiRole> role)
+{
+    return role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_POPUP_MENU;
+}
+
+bool isList(std::optional<AtspiRole> role)
+{
+    return role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX;
+}
+
+bool isMenuOrList(std::optional<AtspiRole> role)
+{
+    return isMenu(role) || isList(role);
 }
 
 } // namespace tavelrow::RoleTranslation

@@ -44,4 +44,13 @@ bool needsAttributes(AtspiRole role);
 // An entry of a menu: an item, or a submenu's title.
 bool isMenuEntry(AtspiRole role);
 
+// A menu: a menu-bar title's or a submenu's (which are also entries of the
+// menu above), or a context menu.
+bool isMenu(std::optional<AtspiRole> role);
+// A list, of rows or of entries.
+bool isList(std::optional<AtspiRole> role);
+// What a combo box opens, and where a select's options hang: a menu or a
+// list.
+bool isMenuOrList(std::optional<AtspiRole> role);
+
 } // namespace tavelrow::RoleTranslation

@@ -106,15 +106,15 @@ std::optional<ShownPopups::Found> ShowingWatcher::withEntryAsked(
     std::optional<ShownPopups::Found> found, double x, double y, const QDeadlineTimer &deadline)
 {
     if (!found || deadline.hasExpired()
-        || !PopupSnapshots::entriesLieElsewhere(*found->snapshot, found->element))
+        || !ElementSnapshots::entriesLieElsewhere(*found->snapshot, found->element))
         return found;
     // Asked even once it closed: an application that keeps the menu answers
     // for it all the same.
-    const PopupSnapshot &s = *found->snapshot;
+    const ElementSnapshot &s = *found->snapshot;
     const std::optional<QByteArray> child = m_popups->childAt(
         s.bus, s.elements[size_t(found->element)].path, x, y, int(deadline.remainingTime()));
     if (const std::optional<int> entry =
-            child ? PopupSnapshots::childWithPath(s, found->element, *child) : std::nullopt)
+            child ? ElementSnapshots::childWithPath(s, found->element, *child) : std::nullopt)
         found->element = *entry;
     return found;
 }
@@ -132,7 +132,7 @@ std::optional<ShownPopups::Found> ShowingWatcher::keptPopupAt(qint32 pid, double
         return found;
     // Not heard going: the application is asked whether the entry, and the
     // popup, still show.
-    const PopupSnapshot &s = *found->snapshot;
+    const ElementSnapshot &s = *found->snapshot;
     for (const int e : {found->element, s.root}) {
         const std::optional<bool> shows =
             m_popups->showsNow(s.bus, s.elements[size_t(e)].path, int(deadline.remainingTime()));

@@ -1,8 +1,10 @@
 // Reading a popup from whatever an application answers: answers of other
 // types, of any size, or none.
+#include "TavelrowKit/ElementReader.h"
 #include "platform/atspi/BusAnswer.h"
 #include "platform/atspi/ElementBusRead.h"
 #include "platform/atspi/PopupReader.h"
+#include "platform/portable/SnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
 #include "support/FakeMenuApplication.h"
 #include "support/LiveSession.h"
@@ -11,6 +13,7 @@
 
 #include <QDBusServer>
 #include <QDir>
+#include <QJsonDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,12 @@
 #include <algorithm>
 
 namespace tavelrow {
+
+void PrintTo(const ElementInfo &info, std::ostream *out)
+{
+    *out << QJsonDocument(info.toJson()).toJson(QJsonDocument::Compact).toStdString();
+}
+
 namespace {
 
 using live::FakeMenuApplication;
@@ -72,7 +81,7 @@ private:
 };
 
 struct Read {
-    std::optional<PopupSnapshot> snapshot;
+    std::optional<ElementSnapshot> snapshot;
     ElementBusRead::Outcome outcome;
 };
 
@@ -87,10 +96,10 @@ std::optional<Read> readMenu(PeerApplication &peer)
     });
 }
 
-std::vector<const PopupElement *> entriesOf(const PopupSnapshot &s)
+std::vector<const SnapshotElement *> entriesOf(const ElementSnapshot &s)
 {
-    std::vector<const PopupElement *> entries;
-    for (const PopupElement &e : s.elements) {
+    std::vector<const SnapshotElement *> entries;
+    for (const SnapshotElement &e : s.elements) {
         if (e.depth == 1)
             entries.push_back(&e);
     }
@@ -136,7 +145,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
              ASSERT_TRUE(r.snapshot);
              const auto &elements = r.snapshot->elements;
              const auto app = std::find_if(elements.begin(), elements.end(),
-                                           [](const PopupElement &e) { return e.depth == -1; });
+                                           [](const SnapshotElement &e) { return e.depth == -1; });
              ASSERT_NE(app, elements.end());
              EXPECT_EQ(app->title, QStringLiteral("Fake"));
          }},
@@ -160,7 +169,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
          [](const Read &r) {
              ASSERT_TRUE(r.snapshot.has_value());
              EXPECT_EQ(entriesOf(*r.snapshot).size(), 3u);
-             for (const PopupElement &e : r.snapshot->elements)
+             for (const SnapshotElement &e : r.snapshot->elements)
                  EXPECT_FALSE(e.extents.has_value());
          }},
         {"the place as a list", "GetExtents",
@@ -196,7 +205,7 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
          FakeMenuApplication::with({FakeMenuApplication::property(7)}),
          [](const Read &r) {
              ASSERT_TRUE(r.snapshot.has_value());
-             for (const PopupElement &e : r.snapshot->elements)
+             for (const SnapshotElement &e : r.snapshot->elements)
                  EXPECT_FALSE(e.title.has_value());
          }},
         {"a name of a million characters", "Name",
@@ -220,6 +229,122 @@ TEST(ElementBusRead, TakesEveryAnswerForWhatItIsAndNoMoreOfIt)
         }
         c.check(*read);
     }
+}
+
+// A control read over the bus names itself as its live element does: by its
+// label's text where the label has no name, by the label it is labelled by,
+// by its placeholder; a field's own text is never asked for.
+std::optional<std::optional<ElementInfo>> readControl(PeerApplication &peer, const QByteArray &path,
+                                                      ElementBusRead::Outcome *outcome = nullptr)
+{
+    const QDBusConnection connection = peer.connection();
+    return PeerApplication::apart([connection, path, outcome]() -> std::optional<ElementInfo> {
+        ElementBusRead::Outcome o;
+        std::optional<ElementSnapshot> s = ElementBusRead::readElement(
+            connection, QByteArray(), path, 2, [] { return false; }, &o);
+        if (outcome)
+            *outcome = o;
+        if (!s)
+            return std::nullopt;
+        const auto shared = std::make_shared<const ElementSnapshot>(std::move(*s));
+        return ElementReader::read(SnapshotNode(shared, shared->root));
+    });
+}
+
+TEST(ElementBusRead, NamesAControlAsItsLiveElementDoes)
+{
+    const auto info = [](const char *role, const char *subrole, const char *name) {
+        ElementInfo i;
+        i.role = QString::fromLatin1(role);
+        if (subrole)
+            i.subrole = QString::fromLatin1(subrole);
+        i.name = QString::fromLatin1(name);
+        i.roleDescription = i.role == QLatin1String("AXStaticText") ? QStringLiteral("label")
+                                                                    : QStringLiteral("text");
+        return i;
+    };
+    const struct {
+        const char *what;
+        QByteArray path;
+        ElementInfo read;
+    } cases[] = {
+        {"a label with text but no name", "/label", info("AXStaticText", nullptr, "Name")},
+        {"a field labelled by a label", "/field", info("AXTextField", nullptr, "Name")},
+        {"a search field named by its placeholder", "/search",
+         info("AXTextField", "AXSearchField", "Search files")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerApplication peer;
+        ASSERT_TRUE(peer.ready());
+        const std::optional<std::optional<ElementInfo>> read = readControl(peer, c.path);
+        ASSERT_TRUE(read.has_value()) << "the read did not end";
+        ASSERT_TRUE(read->has_value());
+        EXPECT_EQ(**read, c.read);
+        for (const char *field : {"/field", "/search"})
+            EXPECT_EQ(peer.app.asked(QStringLiteral("GetText"), QString::fromLatin1(field)), 0);
+    }
+}
+
+// What names a control from elsewhere is taken only when of the type asked
+// for, and a label's text only as far as a live element reads it.
+TEST(ElementBusRead, TakesTheNamesFromElsewhereForWhatTheyAre)
+{
+    std::vector<int> textEnds;
+    QMutex textEndsLock;
+    const struct {
+        const char *what;
+        QByteArray path;
+        QString asked;
+        Answer answer;
+        std::optional<QString> name;
+    } cases[] = {
+        {"the relations as elements", "/field", "GetRelationSet",
+         FakeMenuApplication::with({FakeMenuApplication::references({"/label"})}), std::nullopt},
+        {"the relations of another type", "/field", "GetRelationSet",
+         FakeMenuApplication::with(
+             {FakeMenuApplication::relations(ATSPI_RELATION_LABEL_FOR, {"/label"})}),
+         std::nullopt},
+        {"the attributes as a list", "/search", "GetAttributes",
+         FakeMenuApplication::with({QStringList{"placeholder-text", "Search files"}}),
+         std::nullopt},
+        {"the attributes in a variant", "/search", "GetAttributes",
+         FakeMenuApplication::with({FakeMenuApplication::property(
+             FakeMenuApplication::attributes({{"placeholder-text", "Search files"}}))}),
+         std::nullopt},
+        {"the text as a number", "/label", "GetText", FakeMenuApplication::with({7}), std::nullopt},
+        {"no answer for the text", "/label", "GetText", FakeMenuApplication::silence(),
+         std::nullopt},
+        {"a count as text", "/label", "CharacterCount",
+         FakeMenuApplication::with({FakeMenuApplication::property(QStringLiteral("5"))}),
+         std::nullopt},
+        {"a count of two thousand million", "/label", "CharacterCount",
+         FakeMenuApplication::with({FakeMenuApplication::property(2000000000)}),
+         QStringLiteral("Name")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerApplication peer;
+        ASSERT_TRUE(peer.ready());
+        peer.app.answer(c.asked, c.answer);
+        // How much of the label's text is asked for.
+        if (c.asked != QLatin1String("GetText")) {
+            peer.app.answer("GetText", [&](const QDBusMessage &call) {
+                const QList<QVariant> range = call.arguments();
+                const QMutexLocker locker(&textEndsLock);
+                textEnds.push_back(range.size() == 2 ? range[1].toInt() : -1);
+                return std::optional(QList<QVariant>{QStringLiteral("Name:")});
+            });
+        }
+        const std::optional<std::optional<ElementInfo>> read = readControl(peer, c.path);
+        ASSERT_TRUE(read.has_value()) << "the read did not end";
+        ASSERT_TRUE(read->has_value());
+        EXPECT_GT(peer.app.asked(c.asked, QString::fromUtf8(c.path)), 0);
+        EXPECT_EQ((*read)->name, c.name);
+    }
+    const QMutexLocker locker(&textEndsLock);
+    for (const int end : textEnds)
+        EXPECT_TRUE(end > 0 && end <= 512) << end;
 }
 
 // Whether an entry still shows is asked of its application while a press is

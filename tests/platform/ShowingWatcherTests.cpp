@@ -5,7 +5,7 @@
 #include "platform/atspi/AtSpiSession.h"
 #include "platform/atspi/ShowingWatcher.h"
 #include "platform/desktop/DesktopEntries.h"
-#include "platform/portable/PopupSnapshotNode.h"
+#include "platform/portable/SnapshotNode.h"
 #include "platform/portable/SteadyClock.h"
 #include "platform/x11/X11WindowLookup.h"
 #include "support/AccessibilityRegistry.h"
@@ -229,8 +229,8 @@ void expectKeptOnceItWent(Readers &r, TargetProcess &target, ShowingWatcher &wat
         kept = keptAt(pressed, patienceMs);
         return kept && kept->hiddenAt;
     }));
-    const PopupElement &e = kept->snapshot->elements[size_t(kept->element)];
-    const ElementInfo read = ElementReader::read(PopupSnapshotNode(kept->snapshot, kept->element));
+    const SnapshotElement &e = kept->snapshot->elements[size_t(kept->element)];
+    const ElementInfo read = ElementReader::read(SnapshotNode(kept->snapshot, kept->element));
     EXPECT_EQ(read.toJson(), live->info.toJson());
     EXPECT_EQ(elementIdentity(AXNode::elementHash(kept->snapshot->bus, e.path), window->pid),
               live->identity);

@@ -1,6 +1,6 @@
 #include "TavelrowKit/ElementReader.h"
-#include "platform/portable/PopupSnapshotNode.h"
 #include "platform/portable/ShownPopups.h"
+#include "platform/portable/SnapshotNode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ const ScreenRect screen{0, 0, 1280, 1024};
 // A window beside the menu.
 const ScreenRect elsewhere{400, 0, 300, 300};
 
-PopupElement element(const char *path, const char *role, std::optional<QString> title,
-                     std::optional<ScreenRect> extents, int parent, int depth)
+SnapshotElement element(const char *path, const char *role, std::optional<QString> title,
+                        std::optional<ScreenRect> extents, int parent, int depth)
 {
-    PopupElement e;
+    SnapshotElement e;
     e.path = path;
     e.role = role;
     e.title = std::move(title);
@@ -30,9 +30,10 @@ PopupElement element(const char *path, const char *role, std::optional<QString> 
 // A menu-bar menu as Qt lists it: the window, its menu bar, the File
 // title, and the File menu below it with two items. The menu lies at
 // (100, 50), 120 wide, 4 of padding below its two items, each 20 high.
-PopupSnapshot fileMenu(const char *menuPath = "/menu", qint64 shownAt = 1000, qint64 takenAt = 1010)
+ElementSnapshot fileMenu(const char *menuPath = "/menu", qint64 shownAt = 1000,
+                         qint64 takenAt = 1010)
 {
-    PopupSnapshot s;
+    ElementSnapshot s;
     s.bus = ":1.7";
     s.pid = pid;
     s.root = 0;
@@ -57,7 +58,7 @@ QString titleAt(const std::optional<ShownPopups::Found> &found)
 {
     if (!found)
         return QStringLiteral("-");
-    const PopupElement &e = found->snapshot->elements[size_t(found->element)];
+    const SnapshotElement &e = found->snapshot->elements[size_t(found->element)];
     return e.title.value_or(e.role);
 }
 
@@ -140,7 +141,7 @@ TEST(ShownPopups, KnowsWhenAPopupWentAndWhichOneLiesOnTop)
     EXPECT_FALSE(popups.holds(":1.7", "/new", 3005));
 
     // A second menu over the first, shown later: its item lies on top.
-    PopupSnapshot over = fileMenu("/other", 3500, 3510);
+    ElementSnapshot over = fileMenu("/other", 3500, 3510);
     over.elements[1].path = "/other-new";
     over.elements[1].title = "Over";
     popups.taken(over);
@@ -148,7 +149,7 @@ TEST(ShownPopups, KnowsWhenAPopupWentAndWhichOneLiesOnTop)
 
     // Only the latest few dozen popups are kept.
     for (int i = 0; i < ShownPopups::capacity; ++i) {
-        PopupSnapshot another =
+        ElementSnapshot another =
             fileMenu(QByteArray("/menu" + QByteArray::number(i)).constData(), 5000 + i, 5001 + i);
         another.pid = pid + 1;
         popups.taken(another);
@@ -169,10 +170,10 @@ TEST(ShownPopups, TellsThePopupsThatHaveNotGone)
     EXPECT_EQ(popups.showing(), (std::vector<ShownPopups::Showing>{{":1.7", "/menu", 1000}}));
 }
 
-TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
+TEST(SnapshotNode, ReadsAnItemAsTheLiveTreeDid)
 {
-    const auto snapshot = std::make_shared<const PopupSnapshot>(fileMenu());
-    const ElementInfo info = ElementReader::read(PopupSnapshotNode(snapshot, 2));
+    const auto snapshot = std::make_shared<const ElementSnapshot>(fileMenu());
+    const ElementInfo info = ElementReader::read(SnapshotNode(snapshot, 2));
     EXPECT_EQ(info.role, "AXMenuItem");
     EXPECT_EQ(info.name, "Open");
     EXPECT_EQ(info.menuPath, QStringList({"File", "Open"}));
@@ -180,7 +181,7 @@ TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
 
     // A label inside a button, as in a popover: the button is read, named
     // by its label.
-    PopupSnapshot popover;
+    ElementSnapshot popover;
     popover.elements = {
         element("/popover", "AXGroup", std::nullopt, ScreenRect{0, 0, 100, 60}, 3, 0),
         element("/button", "AXButton", std::nullopt, ScreenRect{0, 0, 100, 30}, 0, 1),
@@ -191,10 +192,10 @@ TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
     popover.elements[1].children = {2};
     popover.elements[2].value = "Rename";
     popover.elements[3].children = {0};
-    const auto shared = std::make_shared<const PopupSnapshot>(popover);
-    const std::optional<int> pressed = PopupSnapshots::elementAt(*shared, 20, 10, screen);
+    const auto shared = std::make_shared<const ElementSnapshot>(popover);
+    const std::optional<int> pressed = ElementSnapshots::elementAt(*shared, 20, 10, screen);
     ASSERT_EQ(pressed, 2);
-    const ElementInfo button = ElementReader::read(PopupSnapshotNode(shared, *pressed));
+    const ElementInfo button = ElementReader::read(SnapshotNode(shared, *pressed));
     EXPECT_EQ(button.role, "AXButton");
     EXPECT_EQ(button.name, "Rename");
     EXPECT_EQ(button.windowTitle, "Files");
@@ -203,9 +204,9 @@ TEST(PopupSnapshotNode, ReadsAnItemAsTheLiveTreeDid)
 // A combo box's list as Qt 5 reads it, in a popup window of its own at
 // (100, 50), 142 by 64: the list inside, its rows as wide as their text would
 // need, past the list's and the window's right edge.
-PopupSnapshot comboList()
+ElementSnapshot comboList()
 {
-    PopupSnapshot s;
+    ElementSnapshot s;
     s.bus = ":1.7";
     s.pid = pid;
     s.elements = {
@@ -220,38 +221,38 @@ PopupSnapshot comboList()
     return s;
 }
 
-TEST(PopupSnapshots, AnEntryCountsWhereItsMenuShowsIt)
+TEST(ElementSnapshots, AnEntryCountsWhereItsMenuShowsIt)
 {
-    const PopupSnapshot list = comboList();
+    const ElementSnapshot list = comboList();
     const ScreenRect popupWindow{100, 50, 142, 64};
     const auto titleOf = [&](std::optional<int> e) {
         return e ? list.elements[size_t(*e)].title.value_or(list.elements[size_t(*e)].role)
                  : QStringLiteral("-");
     };
-    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 150, 80, popupWindow)), "Create subfolder");
-    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 239, 100, popupWindow)), "Original");
+    EXPECT_EQ(titleOf(ElementSnapshots::elementAt(list, 150, 80, popupWindow)), "Create subfolder");
+    EXPECT_EQ(titleOf(ElementSnapshots::elementAt(list, 239, 100, popupWindow)), "Original");
     // Past the list's edge the row does not show.
-    EXPECT_EQ(titleOf(PopupSnapshots::elementAt(list, 300, 80, screen)), "-");
+    EXPECT_EQ(titleOf(ElementSnapshots::elementAt(list, 300, 80, screen)), "-");
 }
 
-TEST(PopupSnapshots, AMenuWhoseEntriesLieElsewhereIsAskedForItsEntry)
+TEST(ElementSnapshots, AMenuWhoseEntriesLieElsewhereIsAskedForItsEntry)
 {
     // A context menu whose two entries Qt 5 places where another menu that
     // shares them lies, and says do not show; its own third entry is right.
-    PopupSnapshot menu = fileMenu();
+    ElementSnapshot menu = fileMenu();
     menu.elements[1].extents = ScreenRect{400, 300, 120, 20};
     menu.elements[1].showing = false;
     menu.elements[2].extents = ScreenRect{400, 320, 120, 20};
     menu.elements[2].showing = false;
-    const std::optional<int> pressed = PopupSnapshots::elementAt(menu, 150, 75, screen);
+    const std::optional<int> pressed = ElementSnapshots::elementAt(menu, 150, 75, screen);
     ASSERT_EQ(pressed, 0);
-    EXPECT_TRUE(PopupSnapshots::entriesLieElsewhere(menu, 0));
-    EXPECT_EQ(PopupSnapshots::childWithPath(menu, 0, "/open"), 2);
+    EXPECT_TRUE(ElementSnapshots::entriesLieElsewhere(menu, 0));
+    EXPECT_EQ(ElementSnapshots::childWithPath(menu, 0, "/open"), 2);
     // Only its own entries are taken from its answer.
-    EXPECT_EQ(PopupSnapshots::childWithPath(menu, 0, "/file"), std::nullopt);
+    EXPECT_EQ(ElementSnapshots::childWithPath(menu, 0, "/file"), std::nullopt);
     // An entry, or a menu's ancestor, is not asked.
-    EXPECT_FALSE(PopupSnapshots::entriesLieElsewhere(menu, 1));
-    EXPECT_FALSE(PopupSnapshots::entriesLieElsewhere(menu, 3));
+    EXPECT_FALSE(ElementSnapshots::entriesLieElsewhere(menu, 1));
+    EXPECT_FALSE(ElementSnapshots::entriesLieElsewhere(menu, 3));
 }
 
 } // namespace

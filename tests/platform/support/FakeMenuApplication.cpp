@@ -22,6 +22,10 @@ struct Rectangle {
 struct OneNumber {
     int value = 0;
 };
+struct Relation {
+    uint type = 0;
+    QList<Reference> targets;
+};
 
 QDBusArgument &operator<<(QDBusArgument &out, const Reference &r)
 {
@@ -66,9 +70,25 @@ const QDBusArgument &operator>>(const QDBusArgument &in, OneNumber &n)
     return in;
 }
 
+QDBusArgument &operator<<(QDBusArgument &out, const Relation &r)
+{
+    out.beginStructure();
+    out << r.type << r.targets;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument &operator>>(const QDBusArgument &in, Relation &r)
+{
+    in.beginStructure();
+    in >> r.type >> r.targets;
+    in.endStructure();
+    return in;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reference)
+Q_DECLARE_METATYPE(Relation)
 Q_DECLARE_METATYPE(Rectangle)
 Q_DECLARE_METATYPE(OneNumber)
 
@@ -105,6 +125,9 @@ FakeMenuApplication::FakeMenuApplication(int entries)
         qDBusRegisterMetaType<QList<Reference>>();
         qDBusRegisterMetaType<Rectangle>();
         qDBusRegisterMetaType<OneNumber>();
+        qDBusRegisterMetaType<Relation>();
+        qDBusRegisterMetaType<QList<Relation>>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -149,6 +172,12 @@ int FakeMenuApplication::asked(const QString &what) const
     return m_asked.value(what);
 }
 
+int FakeMenuApplication::asked(const QString &what, const QString &path) const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_asked.value(what + QLatin1Char(' ') + path);
+}
+
 FakeMenuApplication::Answer FakeMenuApplication::with(const QList<QVariant> &values)
 {
     return [values](const QDBusMessage &) { return std::optional(values); };
@@ -188,6 +217,19 @@ QVariant FakeMenuApplication::oneNumber(int value)
     return QVariant::fromValue(OneNumber{value});
 }
 
+QVariant FakeMenuApplication::attributes(const QMap<QString, QString> &values)
+{
+    return QVariant::fromValue(values);
+}
+
+QVariant FakeMenuApplication::relations(uint type, const QStringList &paths)
+{
+    Relation relation{type, {}};
+    for (const QString &p : paths)
+        relation.targets.append(Reference{QString(), QDBusObjectPath(p)});
+    return QVariant::fromValue(QList<Relation>{relation});
+}
+
 QString FakeMenuApplication::introspect(const QString &) const
 {
     return {};
@@ -202,6 +244,7 @@ bool FakeMenuApplication::handleMessage(const QDBusMessage &message,
     {
         const QMutexLocker locker(&m_lock);
         ++m_asked[what];
+        ++m_asked[what + QLatin1Char(' ') + message.path()];
         answer = m_answers.value(what, m_answers.value(QStringLiteral("*")));
         lateMs = m_lateMs;
     }
@@ -223,8 +266,9 @@ bool FakeMenuApplication::handleMessage(const QDBusMessage &message,
 bool FakeMenuApplication::knows(const QString &what)
 {
     static const QStringList known = {
-        "GetRole",  "Name",       "Description", "GetLocalizedRoleName",
-        "GetState", "GetExtents", "Parent",      "GetChildren"};
+        "GetRole",       "Name",           "Description", "GetLocalizedRoleName",
+        "GetState",      "GetExtents",     "Parent",      "GetChildren",
+        "GetAttributes", "GetRelationSet", "GetText",     "CharacterCount"};
     return known.contains(what);
 }
 
@@ -234,6 +278,8 @@ std::optional<QList<QVariant>> FakeMenuApplication::usualAnswer(const QDBusMessa
 {
     const QString path = call.path();
     const QString what = askedFor(call);
+    if (const std::optional<QList<QVariant>> form = formAnswer(call))
+        return form;
     const bool app = path == QLatin1String("/app");
     const bool menu = path == QLatin1String("/menu");
     const int entry = path.startsWith(QLatin1String("/entry")) ? path.mid(6).toInt() : -1;
@@ -261,6 +307,10 @@ std::optional<QList<QVariant>> FakeMenuApplication::usualAnswer(const QDBusMessa
                                                   app ? QStringLiteral("/org/a11y/atspi/null")
                                                       : menu ? QStringLiteral("/app")
                                                              : QStringLiteral("/menu")))};
+    if (what == QLatin1String("GetAttributes"))
+        return QList<QVariant>{attributes({{QStringLiteral("toolkit"), QStringLiteral("Fake")}})};
+    if (what == QLatin1String("GetRelationSet"))
+        return QList<QVariant>{QVariant::fromValue(QList<Relation>())};
     if (what == QLatin1String("GetChildren")) {
         QStringList children;
         if (app)
@@ -268,6 +318,61 @@ std::optional<QList<QVariant>> FakeMenuApplication::usualAnswer(const QDBusMessa
         for (int e = 0; menu && e < m_entries; ++e)
             children << QStringLiteral("/entry%1").arg(e);
         return QList<QVariant>{references(children)};
+    }
+    return std::nullopt;
+}
+
+// The form beside the menu; absent for the menu's elements and for what
+// the form's elements do not answer.
+std::optional<QList<QVariant>> FakeMenuApplication::formAnswer(const QDBusMessage &call) const
+{
+    const QString path = call.path();
+    const QString what = askedFor(call);
+    const bool label = path == QLatin1String("/label");
+    const bool field = path == QLatin1String("/field");
+    const bool search = path == QLatin1String("/search");
+    if (!label && !field && !search)
+        return std::nullopt;
+    // What each shows; a field's is typed in and never to be read.
+    const QString text = label ? QStringLiteral("Name:") : QStringLiteral("typed secret");
+    if (what == QLatin1String("GetRole"))
+        return QList<QVariant>{uint(label ? ATSPI_ROLE_LABEL : ATSPI_ROLE_ENTRY)};
+    if (what == QLatin1String("Name"))
+        return QList<QVariant>{property(QString())};
+    if (what == QLatin1String("GetLocalizedRoleName"))
+        return QList<QVariant>{label ? QStringLiteral("label") : QStringLiteral("text")};
+    if (what == QLatin1String("GetState")) {
+        return QList<QVariant>{QVariant::fromValue(
+            label ? stateWords({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE})
+                  : stateWords({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE, ATSPI_STATE_EDITABLE,
+                                ATSPI_STATE_SINGLE_LINE}))};
+    }
+    if (what == QLatin1String("GetExtents"))
+        return QList<QVariant>{label ? rectangle(200, 10, 50, 20)
+                                     : rectangle(260, field ? 10 : 40, 120, 20)};
+    if (what == QLatin1String("Parent"))
+        return QList<QVariant>{property(reference(QString(), QStringLiteral("/app")))};
+    if (what == QLatin1String("GetChildren"))
+        return QList<QVariant>{references({})};
+    if (what == QLatin1String("CharacterCount"))
+        return QList<QVariant>{property(int(text.size()))};
+    if (what == QLatin1String("GetText") && call.arguments().size() == 2) {
+        const int start = call.arguments()[0].toInt();
+        const int end = call.arguments()[1].toInt();
+        return QList<QVariant>{text.mid(start, end < 0 ? -1 : end - start)};
+    }
+    if (what == QLatin1String("GetAttributes")) {
+        QMap<QString, QString> values{{QStringLiteral("toolkit"), QStringLiteral("Fake")}};
+        if (search) {
+            values.insert(QStringLiteral("placeholder-text"), QStringLiteral("Search files"));
+            values.insert(QStringLiteral("xml-roles"), QStringLiteral("searchbox"));
+        }
+        return QList<QVariant>{attributes(values)};
+    }
+    if (what == QLatin1String("GetRelationSet")) {
+        return QList<QVariant>{
+            field ? relations(ATSPI_RELATION_LABELLED_BY, {QStringLiteral("/label")})
+                  : QVariant::fromValue(QList<Relation>())};
     }
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
-#include "platform/portable/PopupSnapshot.h"
+#include "platform/portable/ElementSnapshot.h"
 
-namespace tavelrow::PopupSnapshots {
+namespace tavelrow::ElementSnapshots {
 
 namespace {
 
@@ -13,7 +13,7 @@ bool liesWithin(const ScreenRect &inner, const ScreenRect &outer)
         && inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack;
 }
 
-bool isMenuOrList(const PopupElement &e)
+bool isMenuOrList(const SnapshotElement &e)
 {
     return e.role == QLatin1String("AXMenu") || e.role == QLatin1String("AXList");
 }
@@ -26,13 +26,13 @@ bool hasArea(const std::optional<ScreenRect> &r)
 // Where the element shows: a menu or list shows its entries only within
 // itself, and Qt makes the rows of a combo box's list as wide as their
 // text would need, past the list's right edge and its window's.
-std::optional<ScreenRect> shownPart(const PopupSnapshot &snapshot, const PopupElement &e)
+std::optional<ScreenRect> shownPart(const ElementSnapshot &snapshot, const SnapshotElement &e)
 {
     if (!hasArea(e.extents))
         return std::nullopt;
     if (e.depth <= 0 || e.parent < 0)
         return e.extents;
-    const PopupElement &holder = snapshot.elements[size_t(e.parent)];
+    const SnapshotElement &holder = snapshot.elements[size_t(e.parent)];
     if (!isMenuOrList(holder) || !hasArea(holder.extents))
         return e.extents;
     return e.extents->intersected(*holder.extents);
@@ -40,13 +40,13 @@ std::optional<ScreenRect> shownPart(const PopupSnapshot &snapshot, const PopupEl
 
 } // namespace
 
-std::optional<int> elementAt(const PopupSnapshot &snapshot, double x, double y,
+std::optional<int> elementAt(const ElementSnapshot &snapshot, double x, double y,
                              const ScreenRect &window)
 {
     std::optional<int> found;
     for (size_t i = 0; i < snapshot.elements.size(); ++i) {
-        const PopupElement &e = snapshot.elements[i];
-        if (e.depth < 0 || !e.showing)
+        const SnapshotElement &e = snapshot.elements[i];
+        if (e.depth < 0 || !e.showing || e.labelOnly)
             continue;
         const std::optional<ScreenRect> shown = shownPart(snapshot, e);
         if (!shown || !shown->contains(x, y) || !liesWithin(*shown, window))
@@ -58,13 +58,14 @@ std::optional<int> elementAt(const PopupSnapshot &snapshot, double x, double y,
     return found;
 }
 
-bool entriesLieElsewhere(const PopupSnapshot &snapshot, int element)
+bool entriesLieElsewhere(const ElementSnapshot &snapshot, int element)
 {
-    const PopupElement &e = snapshot.elements[size_t(element)];
+    const SnapshotElement &e = snapshot.elements[size_t(element)];
     return e.depth >= 0 && isMenuOrList(e) && !e.children.isEmpty();
 }
 
-std::optional<int> childWithPath(const PopupSnapshot &snapshot, int element, const QByteArray &path)
+std::optional<int> childWithPath(const ElementSnapshot &snapshot, int element,
+                                 const QByteArray &path)
 {
     for (const int child : snapshot.elements[size_t(element)].children) {
         if (snapshot.elements[size_t(child)].path == path)
@@ -73,4 +74,4 @@ std::optional<int> childWithPath(const PopupSnapshot &snapshot, int element, con
     return std::nullopt;
 }
 
-} // namespace tavelrow::PopupSnapshots
+} // namespace tavelrow::ElementSnapshots
