@@ -24,20 +24,15 @@
 #include "Tavelrow/engine/StepRecorder.h"
 #include "TavelrowKit/PngEncoder.h"
 #include "TavelrowKit/SharedWork.h"
-#include "platform/desktop/DesktopEntries.h"
-#include "platform/desktop/ScreenLockSecureInput.h"
 #include "platform/glibc/GlibcFreedMemory.h"
 #include "platform/atspi/AXReader.h"
-#include "platform/x11/SessionPermissions.h"
 #include "platform/x11/X11Image.h"
-#include "platform/x11/X11PointerRest.h"
-#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11SharedImages.h"
 #include "platform/x11/X11StillCapture.h"
-#include "platform/x11/X11WindowLookup.h"
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
+#include "benchmarks/support/LiveRecorder.h"
 #include "benchmarks/support/ProcessMemory.h"
 #include "benchmarks/support/Spread.h"
 #include "benchmarks/support/Table.h"
@@ -169,21 +164,10 @@ void ClickToStep(benchmark::State &state)
     }
     std::printf("window %d x %d, %d cores\n", size.width(), size.height(), QThread::idealThreadCount());
 
-    DesktopEntries entries({}, "C");
-    X11WindowLookup windows(entries);
-    AXReader elements(windows);
-    X11StillCapture capture;
-    X11RunningApplications applications(entries);
-    ScreenLockSecureInput secureInput;
-    SessionPermissions permissions;
-    std::unique_ptr<GlobalInput> globalInput = makeX11GlobalInput();
-    // What lies under the pointer where it rests is read as the program
-    // reads it.
-    X11PointerRest rest;
-    StepRecorder::Services services{*globalInput, windows,     elements,   capture,
-                                    applications, secureInput, permissions};
-    services.rest = &rest;
-    StepRecorder recorder(services);
+    bench::LiveRecorder live;
+    AXReader &elements = live.elements;
+    X11StillCapture &capture = live.capture;
+    StepRecorder &recorder = live.recorder;
 
     // Each click lands on its own spot of a 10 x 10 grid over the list, far
     // from the one before (so no two make a double click) and from every

@@ -12,18 +12,10 @@
 //
 // TAVELROW_BENCH_SECONDS sets how long each half lasts (default 60).
 
-#include "Tavelrow/engine/StepRecorder.h"
-#include "platform/atspi/AXReader.h"
-#include "platform/desktop/DesktopEntries.h"
-#include "platform/desktop/ScreenLockSecureInput.h"
-#include "platform/x11/SessionPermissions.h"
-#include "platform/x11/X11PointerRest.h"
-#include "platform/x11/X11RunningApplications.h"
-#include "platform/x11/X11StillCapture.h"
-#include "platform/x11/X11WindowLookup.h"
 #include "support/TargetProcess.h"
 #include "x11/SyntheticInput.h"
 
+#include "benchmarks/support/LiveRecorder.h"
 #include "benchmarks/support/Spread.h"
 #include "benchmarks/support/Table.h"
 
@@ -116,19 +108,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the target window did not show\n");
         return 1;
     }
-    DesktopEntries entries({}, "C");
-    X11WindowLookup windows(entries);
-    AXReader elements(windows);
-    X11StillCapture capture;
-    X11RunningApplications applications(entries);
-    ScreenLockSecureInput secureInput;
-    SessionPermissions permissions;
-    std::unique_ptr<GlobalInput> globalInput = makeX11GlobalInput();
-    X11PointerRest rest;
-    StepRecorder::Services services{*globalInput, windows,     elements,   capture,
-                                    applications, secureInput, permissions};
-    services.rest = &rest;
-    StepRecorder recorder(services);
+    bench::LiveRecorder live;
+    StepRecorder &recorder = live.recorder;
     recorder.configure(
         2400, true, [](Step, std::optional<QByteArray>) {}, [](Date) {});
 

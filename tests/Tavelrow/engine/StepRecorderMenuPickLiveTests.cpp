@@ -286,6 +286,21 @@ class StepRecorderGtkTaps : public StepRecorderLive {
 protected:
     bool managed() const override { return true; }
     Toolkit toolkit() const override { return Toolkit::gtk; }
+
+    // Opens the 80-entry list on the Advanced page, the steps counted in
+    // `total`, and gives the target's word that it shows.
+    void openTheLongList(size_t &total, std::optional<QJsonObject> &list)
+    {
+        ASSERT_TRUE(waitUntil(showingIsAskedFor));
+        clickAndWait(target->widget("tab.Advanced").center(), ++total);
+        ASSERT_TRUE(waitUntil([&] {
+            target->send("geometry");
+            return target->waitEvent("geometry") && !target->widget("long").isEmpty();
+        }));
+        clickAndWait(target->widget("long").center(), ++total);
+        list = target->waitEvent("list");
+        ASSERT_TRUE(list.has_value());
+    }
 };
 
 // A long list scrolled with the wheel after it was read, then an entry
@@ -294,16 +309,9 @@ protected:
 // TAVELROW_SCROLL_NOTCHES sets how far (default 8 notches of the wheel).
 TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
 {
-    ASSERT_TRUE(waitUntil(showingIsAskedFor));
     size_t total = 0;
-    clickAndWait(target->widget("tab.Advanced").center(), ++total);
-    ASSERT_TRUE(waitUntil([&] {
-        target->send("geometry");
-        return target->waitEvent("geometry") && !target->widget("long").isEmpty();
-    }));
-    clickAndWait(target->widget("long").center(), ++total);
-    const std::optional<QJsonObject> list = target->waitEvent("list");
-    ASSERT_TRUE(list.has_value());
+    std::optional<QJsonObject> list;
+    ASSERT_NO_FATAL_FAILURE(openTheLongList(total, list));
     const QPoint p = TargetProcess::menuItem(*list, "Entry 05").center();
     ASSERT_FALSE(p.isNull());
     keys.moveTo(p);
@@ -343,16 +351,9 @@ TEST_F(StepRecorderGtkTaps, ATapAfterTheWheelNeverNamesAnEntryThatWasNotPressed)
 // once the wheel has stopped.
 TEST_F(StepRecorderGtkTaps, ATapOnAnEntryNearTheEndOfALongListNamesIt)
 {
-    ASSERT_TRUE(waitUntil(showingIsAskedFor));
     size_t total = 0;
-    clickAndWait(target->widget("tab.Advanced").center(), ++total);
-    ASSERT_TRUE(waitUntil([&] {
-        target->send("geometry");
-        return target->waitEvent("geometry") && !target->widget("long").isEmpty();
-    }));
-    clickAndWait(target->widget("long").center(), ++total);
-    const std::optional<QJsonObject> list = target->waitEvent("list");
-    ASSERT_TRUE(list.has_value());
+    std::optional<QJsonObject> list;
+    ASSERT_NO_FATAL_FAILURE(openTheLongList(total, list));
     const QRect window = TargetProcess::popupWindow(*list);
     ASSERT_FALSE(window.isEmpty());
     // Low in the list, where its last entry shows once it is scrolled to
