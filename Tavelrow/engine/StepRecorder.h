@@ -35,7 +35,10 @@ class WindowLookup;
 // opened) are left out of that read: they were not what was pressed; a menu
 // or list the press landed on that has gone by then (a tap closes it on the
 // release) is named only from what was read of it while it showed, never by
-// what shows there afterwards. Pictures of several clicks are encoded side by
+// what shows there afterwards. What was read where the pointer came to rest
+// before the press (a person aims first) answers for a press whose dialog,
+// menu or popover went before the press was read, picture included.
+// Pictures of several clicks are encoded side by
 // side, but the steps are handed on by jobs that run one at a time in press
 // order, each waiting for its own picture, so results reach the callbacks
 // in the order of the user's actions.
