@@ -58,6 +58,18 @@ inline constexpr int maxDrift = 2;
 // before) and before `before` (this press came in).
 bool fits(const RestRead &read, QPoint press, qint64 after, qint64 before);
 
+// The latest of `reads` (oldest first) that fits the press; absent when
+// none does.
+template <typename Reads>
+std::optional<RestRead> latestFitting(const Reads &reads, QPoint press, qint64 after, qint64 before)
+{
+    for (auto it = reads.rbegin(); it != reads.rend(); ++it) {
+        if (fits(*it, press, after, before))
+            return *it;
+    }
+    return std::nullopt;
+}
+
 } // namespace RestReads
 
 // Reads what lies under the pointer whenever it comes to rest, off the GUI

@@ -221,10 +221,28 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
         gonePopup->pid = window->pid; // a menu comes over its own window
     if (gonePopup && gonePopup->pid == m_services.ownPid)
         return;
+    // The window the press went to may have gone on the release too (a
+    // dialog closed by its own button) before the press was read: what
+    // shows at the point now lay beneath it, and was not pressed.
+    const auto pressedWindowGone = [&] {
+        return !gonePopup && down.topLevelAtPress != 0
+            && (!window || window->id != down.topLevelAtPress)
+            && m_services.input.windowGoneSince(down.topLevelAtPress, down.mark);
+    };
+    // What was read when the pointer came to rest there answers for a press
+    // whose target went; asked first then, so nothing is read or pictured
+    // of what lies beneath.
+    bool pressedWindowWent = pressedWindowGone();
+    std::optional<RestRead> rest;
+    if (gonePopup || pressedWindowWent)
+        rest = restReadFor(down, previousPress);
     // The picture first: reading the control can take a while, and the
     // picture is encoded meanwhile. A window of our own is never pictured.
     QFuture<std::optional<CapturedStill>> picture;
-    if (!window || window->pid != m_services.ownPid)
+    const bool picturedAtRest = rest && rest->pixels;
+    if (picturedAtRest)
+        picture = m_services.rest->picture(*rest, m_maxWidth, x, y);
+    else if (!window || window->pid != m_services.ownPid)
         picture = m_services.capture.captureStill(window, m_maxWidth, x, y);
     // Read in the window just pictured, so the caption tells the same moment
     // as the picture even when the press opened a popup over the control.
@@ -232,29 +250,23 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     if (gonePopup)
         element = m_services.elements.elementInGonePopup(*gonePopup, x, y, down.arrivedAt,
                                                          down.popupsChangedAt);
-    else if (window)
+    else if (window && !pressedWindowWent)
         element = m_services.elements.elementInWindow(*window, x, y, down.arrivedAt);
-
-    // The window the press went to may have gone on the release too (a
-    // dialog closed by its own button) before the press was read: what
-    // shows at the point now lay beneath it, and was not pressed.
-    const bool pressedWindowWent = !gonePopup && down.topLevelAtPress != 0
-        && (!window || window->id != down.topLevelAtPress)
-        && m_services.input.windowGoneSince(down.topLevelAtPress, down.mark);
-    if (pressedWindowWent)
+    // The dialog may have gone while its window was read.
+    if (!pressedWindowWent && pressedWindowGone()) {
+        pressedWindowWent = true;
         element.reset();
-
-    // What was read when the pointer came to rest there answers for the
-    // press where what is read now no longer shows what was pressed.
-    std::optional<RestRead> rest = restReadFor(down, previousPress);
-    if (rest && !gonePopup && !pressedWindowWent) {
+        rest = restReadFor(down, previousPress);
+    } else if (!gonePopup && !pressedWindowWent) {
         // What is read now stands unless what was read at rest has gone: the
         // press changed the screen (a popover closed) before it was read.
-        const bool liveStands = !rest->element
-            || (element
-                && (element->identity == rest->element->identity
-                    || m_services.rest->stillShows(*rest, restShowsTimeoutMs)
-                        != std::optional(false)));
+        rest = restReadFor(down, previousPress);
+        const bool liveStands = rest
+            && (!rest->element
+                || (element
+                    && (element->identity == rest->element->identity
+                        || m_services.rest->stillShows(*rest, restShowsTimeoutMs)
+                            != std::optional(false))));
         if (liveStands)
             rest.reset();
     }
@@ -264,6 +276,8 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
     // list among its windows).
     if (rest && (rest->element || !gonePopup))
         element = rest->element;
+    if (rest && rest->pixels && !picturedAtRest)
+        picture = m_services.rest->picture(*rest, m_maxWidth, x, y);
 
     std::optional<qint32> pid;
     if (element)
@@ -280,8 +294,6 @@ void StepRecorder::handleClick(StepKind kind, const MouseDown &down)
         return;
     const std::optional<RunningApplication> app =
         pid ? m_services.applications.application(*pid) : std::nullopt;
-    if (rest && rest->pixels)
-        picture = m_services.rest->picture(*rest, m_maxWidth, x, y);
 
     Click click;
     click.kind = kind;

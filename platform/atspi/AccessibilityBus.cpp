@@ -27,4 +27,17 @@ QDBusConnection connect(const QString &name, int patienceMs)
     return QDBusConnection::connectToBus(where, name);
 }
 
+std::optional<qint32> processOf(const QDBusConnection &connection, const QByteArray &name,
+                                int timeoutMs)
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    ask << QString::fromUtf8(name);
+    const QDBusReply<uint> answer = connection.call(ask, QDBus::Block, timeoutMs);
+    if (!answer.isValid())
+        return std::nullopt;
+    return qint32(answer.value());
+}
+
 } // namespace tavelrow::AccessibilityBus

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <optional>
+
 namespace tavelrow::AccessibilityBus {
 
 // Where the accessibility bus is: named in the environment, else told by
@@ -15,5 +17,11 @@ QString address();
 // not answer waits for it for good, and holds up every D-Bus call of the
 // program. Not connected when it cannot be made.
 QDBusConnection connect(const QString &name, int patienceMs);
+
+// The process behind a connection's name on the bus, as the bus itself
+// tells it (the application could say anything); absent when the bus does
+// not answer with one within `timeoutMs`.
+std::optional<qint32> processOf(const QDBusConnection &connection, const QByteArray &name,
+                                int timeoutMs);
 
 } // namespace tavelrow::AccessibilityBus

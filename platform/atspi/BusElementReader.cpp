@@ -12,7 +12,6 @@
 
 #include <QAtomicInteger>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDeadlineTimer>
 
 #include <atspi/atspi-constants.h>
@@ -77,15 +76,10 @@ std::vector<QByteArray> BusElementReader::applicationsOf(const QDBusConnection &
             appPid = m_pids.value(bus);
         }
         if (appPid == 0) {
-            QDBusMessage who = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"),
-                QStringLiteral("GetConnectionUnixProcessID"));
-            who << app.bus;
-            const QDBusReply<uint> answer = c.call(who, QDBus::Block, timeoutMs);
-            if (!answer.isValid())
+            const std::optional<qint32> asked = AccessibilityBus::processOf(c, bus, timeoutMs);
+            if (!asked)
                 continue;
-            appPid = qint32(answer.value());
+            appPid = *asked;
             const QMutexLocker locker(&m_lock);
             if (m_pids.size() >= maxApplications)
                 m_pids.clear();

@@ -36,11 +36,7 @@ public:
     std::optional<RestRead> readFor(QPoint press, qint64 after, qint64 before, int waitMs) override
     {
         (void)waitMs;
-        for (auto it = reads.rbegin(); it != reads.rend(); ++it) {
-            if (RestReads::fits(*it, press, after, before))
-                return *it;
-        }
-        return std::nullopt;
+        return RestReads::latestFitting(reads, press, after, before);
     }
 
     std::optional<bool> stillShows(const RestRead &read, int timeoutMs) override

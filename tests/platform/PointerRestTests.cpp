@@ -11,6 +11,7 @@
 #include "support/XTestInput.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace tavelrow::live {
@@ -116,14 +117,33 @@ TEST_F(PointerRestTest, ReadsOnlyWhereThePointerRestsOnAnotherProgramAfterEachPr
     EXPECT_FALSE(rest.readFor(ours, beforeOurs, SteadyClock::nowNs(), 0).has_value());
 }
 
-// Letting go never waits for a read under way.
-TEST_F(PointerRestTest, StopReturnsAtOnce)
+// A read under way waits for an application that does not answer: a press
+// at that spot waits for the read, which gives up on the control but keeps
+// the window and its pixels; letting go never waits for it.
+TEST_F(PointerRestTest, AReadUnderWayIsWaitedForByAPressNeverByStop)
 {
     TargetProcess target({"--at", "40,40"});
     ASSERT_TRUE(target.waitShown());
     const QPoint p = target.widget("button").center();
+    const qint64 since = SteadyClock::nowNs();
+    target.pause();
+    const auto resume = qScopeGuard([&] { target.resume(); });
     input.moveTo(p);
-    QThread::msleep(X11PointerRest::restMs + X11PointerRest::pollMs * 2);
+    QThread::msleep(X11PointerRest::restMs + X11PointerRest::pollMs * 4);
+    ASSERT_FALSE(rest.readFor(p, since, SteadyClock::nowNs(), 0).has_value())
+        << "the read did not wait for the stopped program";
+
+    const std::optional<RestRead> read =
+        rest.readFor(p, since, SteadyClock::nowNs(), X11PointerRest::readBudgetMs * 3);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->window.has_value());
+    EXPECT_TRUE(read->pixels);
+    EXPECT_FALSE(read->element.has_value());
+
+    // Again, and stopped while the read waits.
+    rest.pressed(SteadyClock::nowNs());
+    QThread::msleep(X11PointerRest::settleAfterPressMs + X11PointerRest::restMs
+                    + X11PointerRest::pollMs * 4);
     QElapsedTimer clock;
     clock.start();
     rest.stop();

@@ -554,7 +554,7 @@ TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForADialogThatWent)
             input.press(
                 MouseDown{MouseDown::Button::Left, 1, {600, 500}, 0, false, 6, at - 100'000'000});
             ASSERT_TRUE(waitFor(1));
-            delivered.clear();
+            forgetEarlierPresses();
         }
         input.goneWindows = {dialog};
         MouseDown down{MouseDown::Button::Left, 1, {100, 200}, 0, false, 7, at};
@@ -565,6 +565,9 @@ TEST_F(StepRecorderTest, WhatLayUnderThePointerAtRestAnswersForADialogThatWent)
         ASSERT_TRUE(waitFor(1));
         EXPECT_EQ(delivered[0].step->caption, c.caption);
         EXPECT_EQ(delivered[0].png, c.restPicture ? rest.png : QByteArray("PNGDATA"));
+        // Nothing is read or pictured of the window beneath the dialog.
+        EXPECT_TRUE(elements.readInWindows.empty());
+        EXPECT_EQ(capture.requests.isEmpty(), c.restPicture);
         if (c.restPicture) {
             EXPECT_EQ(delivered[0].step->windowTitle, QStringLiteral("Confirm"));
             // The click lies where it lay in the dialog's picture.
